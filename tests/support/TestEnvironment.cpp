@@ -61,11 +61,7 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 std::filesystem::path testData(const std::string& name) {
-    const char* dir = std::getenv("TAVLO_TEST_DATA");
-    if (dir == nullptr) {
-        throw std::runtime_error("TAVLO_TEST_DATA is not set");
-    }
-    return std::filesystem::path(dir) / name;
+    return std::filesystem::path(TAVLO_TEST_DATA_DIR) / name;
 }
 
 } // namespace tavlo::test
