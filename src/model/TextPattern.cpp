@@ -4,6 +4,7 @@
 #include "model/TextFold.h"
 #include "model/Utf8.h"
 
+#include <cstring>
 #include <optional>
 
 namespace tavlo {
@@ -165,6 +166,19 @@ private:
     TextPattern pattern_;
 };
 
+// The first occurrence of `piece` in `text` at or after `from`. glibc's memmem takes
+// linear time, where a plain search can take the product of both lengths.
+std::size_t findPiece(std::string_view text, std::string_view piece, std::size_t from) {
+    if (from > text.size()) {
+        return std::string_view::npos;
+    }
+    const void* found =
+        ::memmem(text.data() + from, text.size() - from, piece.data(), piece.size());
+    return found == nullptr
+               ? std::string_view::npos
+               : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
 } // namespace
 
 TextPattern TextPattern::parse(std::string_view text, const SpecialWords& words) {
@@ -212,7 +226,7 @@ bool TextPattern::matches(std::string_view text, bool fold) const {
                 return false;
             }
         } else {
-            at = text.find(piece, from);
+            at = findPiece(text, piece, from);
             if (at == std::string_view::npos) {
                 return false;
             }
