@@ -2,6 +2,7 @@
 
 #include "model/SettingWord.h"
 #include "model/Utf8.h"
+#include "resources/Messages.h"
 
 namespace tavlo {
 
@@ -9,20 +10,38 @@ namespace {
 
 struct WordInfo {
     std::string_view key;
-    std::string_view defaultText;
+    MessageId defaultText;
 };
 
 // In record order.
 constexpr WordInfo kWords[kSpecialWordCount] = {
-    {"x", "x"},         {"un", "a"},        {"nuevo", "n"},   {"dato", "?"},
-    {"abierta", "{"},   {"cerrada", "}"},   {"cuyo", "wh"},   {"el", "th"},
-    {"fue", "w"},       {"es", "s"},        {"sera", "b"},    {"desde", "fr"},
-    {"hasta", "to"},    {"y", "and"},       {"o", "or"},      {"excepto", "exc"},
-    {"de", "f"},        {"que", "tt"},      {"aster", "*"},   {"comilla", "\""},
-    {"prealias", "="},  {"separador", ";"},
+    {"x", MessageId::DefaultAnyNumber},
+    {"un", MessageId::DefaultASome},
+    {"nuevo", MessageId::DefaultNew},
+    {"dato", MessageId::DefaultAnyData},
+    {"abierta", MessageId::DefaultOpeningBrace},
+    {"cerrada", MessageId::DefaultClosingBrace},
+    {"cuyo", MessageId::DefaultWhose},
+    {"el", MessageId::DefaultThe},
+    {"fue", MessageId::DefaultWas},
+    {"es", MessageId::DefaultIs},
+    {"sera", MessageId::DefaultWillBe},
+    {"desde", MessageId::DefaultFrom},
+    {"hasta", MessageId::DefaultTo},
+    {"y", MessageId::DefaultAnd},
+    {"o", MessageId::DefaultOr},
+    {"excepto", MessageId::DefaultExcept},
+    {"de", MessageId::DefaultOf},
+    {"que", MessageId::DefaultThat},
+    {"aster", MessageId::DefaultTextWildcard},
+    {"comilla", MessageId::DefaultTextDelimiter},
+    {"prealias", MessageId::DefaultAliasPrefix},
+    {"separador", MessageId::DefaultSentenceSeparator},
 };
 
-constexpr std::size_t index(SpecialWord word) { return static_cast<std::size_t>(word); }
+constexpr std::size_t index(SpecialWord word) {
+    return static_cast<std::size_t>(word);
+}
 
 bool isSingleCharacterWord(std::size_t i) {
     return i == index(SpecialWord::Wildcard) || i == index(SpecialWord::Delimiter);
@@ -30,13 +49,17 @@ bool isSingleCharacterWord(std::size_t i) {
 
 } // namespace
 
-std::string_view specialWordKey(SpecialWord word) { return kWords[index(word)].key; }
+std::string_view specialWordKey(SpecialWord word) {
+    return kWords[index(word)].key;
+}
 
-std::string_view specialWordDefault(SpecialWord word) { return kWords[index(word)].defaultText; }
+std::string_view specialWordDefault(SpecialWord word) {
+    return messageText(kWords[index(word)].defaultText);
+}
 
 SpecialWords::SpecialWords() {
     for (std::size_t i = 0; i < kSpecialWordCount; ++i) {
-        words_[i] = kWords[i].defaultText;
+        words_[i] = messageText(kWords[i].defaultText);
     }
 }
 
@@ -56,7 +79,7 @@ bool SpecialWords::correct() {
                 duplicate = j != i && words_[j] == word;
             }
             if (word.empty() || duplicate) {
-                word = kWords[i].defaultText;
+                word = messageText(kWords[i].defaultText);
                 changed = true;
             } else if (isSingleCharacterWord(i) && utf8::length(word) > 1) {
                 word = std::string(utf8::prefix(word, 1));

@@ -2,12 +2,18 @@
 
 #include "model/SettingWord.h"
 #include "model/Utf8.h"
+#include "resources/Messages.h"
 
 namespace tavlo {
 
 namespace {
 
-constexpr std::string_view kDefaultWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr MessageId kDefaultWeekdays[7] = {
+    MessageId::MomentFormatShortcutSunday,   MessageId::MomentFormatShortcutMonday,
+    MessageId::MomentFormatShortcutTuesday,  MessageId::MomentFormatShortcutWednesday,
+    MessageId::MomentFormatShortcutThursday, MessageId::MomentFormatShortcutFriday,
+    MessageId::MomentFormatShortcutSaturday,
+};
 
 // Separators hold one character; an empty one takes its default.
 bool correctSeparator(std::string& separator, std::string_view defaultText) {
@@ -34,7 +40,7 @@ bool correctWeekdays(std::array<std::string, 7>& weekdays) {
             duplicate = other != day && weekdays[other] == shortcut;
         }
         if (shortcut.empty() || duplicate) {
-            shortcut = kDefaultWeekdays[day];
+            shortcut = defaultWeekdayShortcut(day);
             changed = true;
         }
     }
@@ -43,7 +49,17 @@ bool correctWeekdays(std::array<std::string, 7>& weekdays) {
 
 } // namespace
 
-std::string_view defaultWeekdayShortcut(int weekday) { return kDefaultWeekdays[weekday]; }
+std::string_view defaultWeekdayShortcut(int weekday) {
+    return messageText(kDefaultWeekdays[weekday]);
+}
+
+std::array<std::string, 7> defaultWeekdayShortcuts() {
+    std::array<std::string, 7> shortcuts;
+    for (int day = 0; day < 7; ++day) {
+        shortcuts[day] = defaultWeekdayShortcut(day);
+    }
+    return shortcuts;
+}
 
 bool MomentFormat::correct() {
     bool changed = false;

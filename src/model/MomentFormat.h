@@ -12,10 +12,19 @@ namespace tavlo {
 class UserPort;
 
 // Display precisions: what a formatted moment shows at most.
-enum MomentPrecision : int { kPrecisionDay = 0, kPrecisionHour = 1, kPrecisionMinute = 2, kPrecisionSecond = 3 };
+enum MomentPrecision : int {
+    kPrecisionDay = 0,
+    kPrecisionHour = 1,
+    kPrecisionMinute = 2,
+    kPrecisionSecond = 3
+};
 
 // Orders of the three date parts.
 enum DateOrder : int { kDayMonthYear = 0, kMonthDayYear = 1, kYearMonthDay = 2, kYearDayMonth = 3 };
+
+// The default shortcut of weekday 0..6, and all seven, Sunday first.
+std::string_view defaultWeekdayShortcut(int weekday);
+std::array<std::string, 7> defaultWeekdayShortcuts();
 
 // How the user writes and reads moments. Separators hold one character (one UTF-8
 // code point); weekday shortcuts are indexed 0 (Sunday) to 6 (Saturday).
@@ -26,16 +35,13 @@ struct MomentFormat {
     std::string dateSeparator = "/";
     std::string timeSeparator = ":";
     std::string dateTimeSeparator = "-";
-    std::array<std::string, 7> weekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::array<std::string, 7> weekdays = defaultWeekdayShortcuts();
 
     // Repairs invalid values in place; returns whether anything was corrected.
     bool correct();
 
     friend bool operator==(const MomentFormat&, const MomentFormat&) = default;
 };
-
-// The default shortcut of weekday 0..6.
-std::string_view defaultWeekdayShortcut(int weekday);
 
 // Writes clock reading t as local calendar time at precision 0..3.
 std::string formatMoment(std::int64_t t, int precision, const MomentFormat& format);
