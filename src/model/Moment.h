@@ -6,7 +6,9 @@ namespace tavlo {
 
 // A moment is a calendar unit (a whole day, hour, minute or second), held as the
 // half-open interval [start, end) of seconds since 1970-01-01 00:00 UTC. Its length
-// is its precision. start = end = -1 is the invalid moment.
+// tells its precision: 1, 60 and 3600 seconds, or a local day, which runs from the
+// day's first local second to the next day's and so is 23 or 25 hours long on the
+// days the clocks change. start = end = -1 is the invalid moment.
 struct Moment {
     std::int32_t start = -1;
     std::int32_t end = -1;
