@@ -1,0 +1,214 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace tavlo::storage {
+
+// The database engine layer: the few operations an information base needs, over
+// SQLite. A database file holds tables whose rows are read and written through
+// three kinds of recordset: a table recordset with a current index (ordered walks
+// and seeks), an append recordset (adding rows) and a filtered dynaset (queries).
+// Every statement is prepared once per recordset and reused.
+//
+// Failures of the engine (not a database, in use, I/O error, disk full, corrupt
+// file) are thrown as StorageError; a failed operation leaves the data as it was.
+
+class StorageError : public std::runtime_error {
+public:
+    enum class Kind {
+        NotADatabase,  // not an SQLite file, or an SQLite file of another program
+        WindowsFormat, // a file of the Windows program's database engine
+        InUse,         // another program holds the file
+        CannotOpen,    // missing, no permission, a folder, ...
+        DiskFull,
+        Io,
+        Corrupt,
+        Schema,        // a table or index the caller asked for does not exist
+        Other,
+    };
+    StorageError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+enum class ColumnType { Integer, Real, Text, Blob };
+
+struct ColumnDef {
+    std::string name;
+    ColumnType type;
+};
+
+struct IndexField {
+    std::string column;
+    bool descending = false;
+};
+
+// An index as the store names it; in the file it is stored as "<table>_<name>",
+// because SQLite wants index names unique in the whole file.
+struct IndexDef {
+    std::string name;
+    std::vector<IndexField> fields;
+    bool unique = false;
+};
+
+// Columns are addressed by their position in `columns`.
+struct TableDef {
+    std::string name;
+    std::vector<ColumnDef> columns;
+    std::vector<IndexDef> indexes;
+};
+
+// The collation of text index fields that must follow the alphabetic order of
+// titles (compareTitles); registered on every connection.
+inline constexpr std::string_view kTitleCollation = "TAVLO_TITLE";
+
+// A value given to a seek or written into a column.
+using Value = std::variant<std::int32_t, double, std::string, std::vector<std::uint8_t>>;
+
+class Database {
+public:
+    // Creates a new database file; the file must not exist. The schema is the
+    // caller's (createTable). Takes the file for this program alone.
+    static std::unique_ptr<Database> create(const std::filesystem::path& path,
+                                            std::int32_t applicationId, std::int32_t userVersion);
+    // Opens an existing file for this program alone (a second opener gets InUse).
+    // Checks that it is an SQLite file with the given application id; a file of the
+    // Windows program is WindowsFormat, anything else NotADatabase.
+    static std::unique_ptr<Database> open(const std::filesystem::path& path,
+                                          std::int32_t applicationId);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::int32_t userVersion() const;
+    void setUserVersion(std::int32_t version);
+
+    // Schema: a table with all its indexes, or one index of an existing table.
+    void createTable(const TableDef& table);
+    void createIndex(const TableDef& table, const IndexDef& index);
+    bool tableExists(std::string_view table) const;
+    bool indexExists(std::string_view table, std::string_view index) const;
+
+    // Nested transactions: the first begin starts the outer transaction, every
+    // further one a savepoint inside it. commit merges the innermost level into the
+    // one around it; only the outermost commit reaches the file. rollback discards
+    // the innermost level.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    // Writes a compacted copy of the whole file to `target` (which must not exist).
+    void compactInto(const std::filesystem::path& target);
+
+    // Counts writes, so that open walks notice that rows changed under them.
+    std::uint64_t generation() const { return generation_; }
+    void noteWrite() { ++generation_; }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    Database(sqlite3* db, std::filesystem::path path);
+
+    sqlite3* db_ = nullptr;
+    std::filesystem::path path_;
+    int depth_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+enum class SeekOp { Equal, GreaterOrEqual, Greater };
+
+// A table recordset with a current index: ordered walks and seeks. The current row
+// is the row the recordset stands on; at EOF there is none. Walks stay correct when
+// rows change during them (through this or any other recordset of the database):
+// the walk goes on after the current row's old position in the index order.
+class TableRecordset {
+public:
+    TableRecordset(Database& db, const TableDef& table);
+    ~TableRecordset();
+    TableRecordset(const TableRecordset&) = delete;
+    TableRecordset& operator=(const TableRecordset&) = delete;
+
+    // Sets the current index and stands on its first row. Throws Schema when the
+    // file has no such index.
+    void setIndex(std::string_view indexName);
+
+    // Stands on the first row, in index order, whose leading index fields compare
+    // with `keys` as asked (one key per leading field, at most four; comparisons
+    // follow the index order, so on a descending field ">=" means "at or after in
+    // that descending order"). Equal stands on the first row equal on those fields.
+    // Returns whether a row was found; if not, the recordset is at EOF.
+    bool seek(SeekOp op, std::initializer_list<Value> keys);
+
+    bool isEof() const;
+    void moveNext();
+
+    std::int32_t intField(std::size_t column) const;
+    double realField(std::size_t column) const;
+    std::string textField(std::size_t column) const;
+    std::vector<std::uint8_t> blobField(std::size_t column) const;
+
+    // Changes the current row: set the new values, then update() writes them.
+    void setField(std::size_t column, Value value);
+    void update();
+    void deleteRow();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Adds rows to a table: set every column, then add() writes the row.
+class AppendRecordset {
+public:
+    AppendRecordset(Database& db, const TableDef& table);
+    ~AppendRecordset();
+    AppendRecordset(const AppendRecordset&) = delete;
+    AppendRecordset& operator=(const AppendRecordset&) = delete;
+
+    void setField(std::size_t column, Value value);
+    void add();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The rows of a table that satisfy a filter (an SQL condition without WHERE, such
+// as "dbNud In (3,5) And dbDes = -1 "), walked once in the engine's order.
+class Dynaset {
+public:
+    Dynaset(Database& db, const TableDef& table, std::string_view filter);
+    ~Dynaset();
+    Dynaset(const Dynaset&) = delete;
+    Dynaset& operator=(const Dynaset&) = delete;
+
+    bool isEof() const;
+    void moveNext();
+    std::int32_t intField(std::size_t column) const;
+    double realField(std::size_t column) const;
+    std::string textField(std::size_t column) const;
+
+    // The SQL the filter became (for the query-plan tests).
+    const std::string& sql() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tavlo::storage
