@@ -1,0 +1,215 @@
+// Change groups: their check, commit and cancellation, direct writing, and the
+// structure summary that they keep up to date.
+
+#include "app/UserPort.h"
+#include "model/MomentFormat.h"
+#include "resources/Messages.h"
+#include "storage/Engine.h"
+#include "storage/IbStore.h"
+#include "storage/Schema.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+namespace tavlo {
+
+using storage::SeekOp;
+using storage::StorageError;
+namespace col = storage::col;
+namespace idx = storage::idx;
+
+std::string CIbStore::checkChangeGroup(UserPort& port, const MomentFormat& format,
+                                       RowChangeObserver* observer) {
+    if (lastChangeMoment_ == kForEver) {
+        return message(MessageId::ClockBeforeLastChange,
+                       {formatMoment(savedLastChangeMoment_, kPrecisionSecond, format)});
+    }
+    if (lastSavedChangeMoment_ >= lastChangeMoment_) {
+        return message(MessageId::ClockBeforeLastSave,
+                       {formatMoment(lastSavedChangeMoment_, kPrecisionSecond, format)});
+    }
+    {
+        InfoitemReader rows(*db_);
+        LinkReader links(*db_);
+        for (std::int32_t id = lastInfoitemId_; id > savedLastInfoitemId_; --id) {
+            const std::optional<InfoitemRow> row = rows.read(id);
+            if (!row) {
+                continue;
+            }
+            const std::optional<LinkValue> node = links.read(row->node);
+            if (node && node->number != std::numeric_limits<double>::infinity()) {
+                return message(MessageId::CantInformQuantity);
+            }
+        }
+    }
+    if (redo_ != nullptr && !redo_->empty()) {
+        if (lastSavedChangeMoment_ >= redo_->newestMoment()) {
+            return message(MessageId::ChangesPendingToRedo);
+        }
+        if (port.ask(message(MessageId::ConfirmDropPendingRedo), Buttons::YesNo, Icon::Question,
+                     Answer::No) != Answer::Yes) {
+            return message(MessageId::ProcessCanceled);
+        }
+        const std::int32_t firstGone = redo_->lastRemovedIdOfNewestUndo();
+        if (observer != nullptr && firstGone != 0) {
+            observer->rowsNoLongerStored(firstGone);
+        }
+        redo_->clear();
+    }
+    return {};
+}
+
+std::string CIbStore::endChangeGroup(UserPort& port, const MomentFormat& format,
+                                     RowChangeObserver* observer,
+                                     std::vector<std::int32_t>* shownIds) {
+    if (directWriting_) {
+        return {};
+    }
+    if (changeFlags_ <= (kTextAdded | kLinkAdded)) {
+        // Concepts that no infoitem uses are not kept.
+        cancelChangeGroup();
+        return {};
+    }
+    std::string error = checkChangeGroup(port, format, observer);
+    if (!error.empty()) {
+        return error;
+    }
+    commitChangeGroup(observer);
+
+    const auto replaced = std::exchange(replacedIds_, {});
+    if (!replaced.empty()) {
+        if (shownIds != nullptr) {
+            for (std::int32_t& id : *shownIds) {
+                const auto pair = std::find_if(replaced.begin(), replaced.end(),
+                                               [&](const auto& p) { return p.first == id; });
+                if (pair != replaced.end()) {
+                    id = pair->second;
+                }
+            }
+        }
+        if (observer != nullptr) {
+            observer->infoitemsReplaced(replaced);
+        }
+    }
+    return {};
+}
+
+void CIbStore::commitChangeGroup(RowChangeObserver* observer) {
+    if (changeFlags_ == 0) {
+        return;
+    }
+    db_->commit();
+    changeFlags_ = 0;
+    copyCountersToSaved();
+    applyChangeNotes();
+    if (observer != nullptr) {
+        observer->structureSummaryChanged();
+    }
+}
+
+void CIbStore::cancelChangeGroup() {
+    if (changeFlags_ == 0 || directWriting_) {
+        return;
+    }
+    changeFlags_ = 0;
+    changeNotes_.clear();
+    replacedIds_.clear();
+    restoreCountersFromSaved();
+    if (db_->transactionDepth() > 1) {
+        db_->rollback();
+    } else {
+        // The engine gave up the whole transaction after a failed write: what the
+        // file holds is the last save.
+        rollbackOuter();
+    }
+}
+
+void CIbStore::beginDirectWriting() {
+    if (changeFlags_ != 0) {
+        throw std::logic_error("direct writing while a change group is open");
+    }
+    db_->commit();
+    changeFlags_ = kRowChanged;
+    directWriting_ = true;
+}
+
+void CIbStore::endDirectWriting(RowChangeObserver* observer) {
+    changeFlags_ = 0;
+    directWriting_ = false;
+    changeNotes_.clear();
+    replacedIds_.clear();
+    copyCountersToSaved();
+    if (db_->transactionDepth() == 0) {
+        db_->begin();
+    }
+    buildStructureSummary();
+    lastSavedChangeMoment_ = lastChangeMoment_;
+    savedSummary_ = summary_;
+    if (observer != nullptr) {
+        observer->structureSummaryChanged();
+    }
+}
+
+void CIbStore::buildStructureSummary() {
+    summary_.clear();
+    // dbDes is descending in this index and -1 is its lowest value: the rows from
+    // (-1, 0, 0, 0) on are the alive rows, by entity, attribute and leaf entity.
+    storage::TableRecordset rs(*db_, storage::rowTable());
+    rs.setIndex(idx::kSummary);
+    if (!rs.seek(SeekOp::GreaterOrEqual,
+                 {std::int32_t{-1}, std::int32_t{0}, std::int32_t{0}, std::int32_t{0}})) {
+        return;
+    }
+    for (; !rs.isEof(); rs.moveNext()) {
+        summary_.add(rs.intField(col::kRowNodeEntity), rs.intField(col::kRowStem),
+                     rs.intField(col::kRowLeafEntity));
+    }
+}
+
+void CIbStore::applyChangeNotes() {
+    // Each entry touched by the group is set to what the alive rows now say, so
+    // that rows made alive and ended within one group leave the right summary.
+    std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> done;
+    for (auto note = changeNotes_.rbegin(); note != changeNotes_.rend(); ++note) {
+        if (done.emplace(note->nodeEntity, note->stem, note->leafEntity).second) {
+            syncSummaryEntry(note->nodeEntity, note->stem, note->leafEntity);
+        }
+    }
+    changeNotes_.clear();
+}
+
+void CIbStore::syncSummaryEntry(std::int32_t nodeEntity, std::int32_t stem,
+                                std::int32_t leafEntity) {
+    storage::TableRecordset& rs = cursor(storage::rowTable(), idx::kSummary);
+    const auto aliveRowWith = [&](std::initializer_list<storage::Value> keys) {
+        if (!rs.seek(SeekOp::GreaterOrEqual, keys) || rs.intField(col::kRowDestruction) != -1 ||
+            rs.intField(col::kRowNodeEntity) != nodeEntity) {
+            return false;
+        }
+        return keys.size() < 3 ||
+               (rs.intField(col::kRowStem) == stem &&
+                (keys.size() < 4 || rs.intField(col::kRowLeafEntity) == leafEntity));
+    };
+    const std::int32_t alive = -1;
+    if (leafEntity != 0) {
+        if (aliveRowWith({alive, nodeEntity, stem, leafEntity})) {
+            summary_.add(nodeEntity, stem, leafEntity);
+            return;
+        }
+        summary_.removeLeafEntity(nodeEntity, stem, leafEntity);
+    }
+    if (aliveRowWith({alive, nodeEntity, stem})) {
+        summary_.add(nodeEntity, stem, 0);
+        return;
+    }
+    summary_.removeAttribute(nodeEntity, stem);
+    if (!aliveRowWith({alive, nodeEntity})) {
+        summary_.removeEntity(nodeEntity);
+    }
+}
+
+} // namespace tavlo
