@@ -119,12 +119,13 @@ void CIbStore::cancelChangeGroup() {
     changeNotes_.clear();
     replacedIds_.clear();
     restoreCountersFromSaved();
-    if (db_->transactionDepth() > 1) {
+    const int depth = db_->transactionDepth();
+    if (depth > 1) {
         db_->rollback();
-    } else {
+    } else if (depth == 0) {
         // The engine gave up the whole transaction after a failed write: what the
         // file holds is the last save.
-        rollbackOuter();
+        restartOuter();
     }
 }
 
