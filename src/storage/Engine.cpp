@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tavlo::storage {
 
@@ -257,21 +258,28 @@ std::unique_ptr<Database> Database::connect(const std::filesystem::path& path) {
         throw error;
     }
     std::unique_ptr<Database> db(new Database(handle, path));
-    sqlite3_extended_result_codes(handle, 1);
     if (sqlite3_db_readonly(handle, "main") == 1) {
         throw StorageError(Kind::CannotOpen, "The file is read-only.");
     }
-    rc = sqlite3_create_collation_v2(handle, std::string(kTitleCollation).c_str(), SQLITE_UTF8,
-                                     nullptr, compareTitleBytes, nullptr);
+    rc = sqlite3_extended_result_codes(handle, 1);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_create_collation_v2(handle, std::string(kTitleCollation).c_str(), SQLITE_UTF8,
+                                         nullptr, compareTitleBytes, nullptr);
+    }
+    // A file from elsewhere must not run code through its schema, and a misspelt
+    // column name is an error, never a text in double quotes.
+    const std::pair<int, int> settings[] = {{SQLITE_DBCONFIG_DEFENSIVE, 1},
+                                            {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                            {SQLITE_DBCONFIG_DQS_DDL, 0},
+                                            {SQLITE_DBCONFIG_DQS_DML, 0}};
+    for (const auto& [setting, value] : settings) {
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_db_config(handle, setting, value, nullptr);
+        }
+    }
     if (rc != SQLITE_OK) {
         db->fail(rc);
     }
-    // A file from elsewhere must not run code through its schema.
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    // A misspelt column name is an error, never a text in double quotes.
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     // The lock taken by the first transaction is kept until the file is closed, so
     // no other program reads or writes it meanwhile. The rollback journal with full
     // syncs leaves the file at its last commit after a crash.
@@ -364,9 +372,11 @@ void Database::createIndex(const TableDef& table, const IndexDef& index) {
 bool Database::tableExists(std::string_view table) const {
     Statement statement(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND "
                                "name = ?1 COLLATE NOCASE");
-    sqlite3_bind_text64(statement.get(), 1, table.data(), table.size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
-    int rc = sqlite3_step(statement.get());
+    int rc = detail::bindText(statement.get(), 1, table);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+    }
+    rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         fail(rc);
     }
@@ -377,11 +387,14 @@ bool Database::indexExists(std::string_view table, std::string_view index) const
     Statement statement(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND "
                                "name = ?1 COLLATE NOCASE AND tbl_name = ?2 COLLATE NOCASE");
     std::string stored = detail::storedIndexName(table, index);
-    sqlite3_bind_text64(statement.get(), 1, stored.data(), stored.size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
-    sqlite3_bind_text64(statement.get(), 2, table.data(), table.size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
-    int rc = sqlite3_step(statement.get());
+    int rc = detail::bindText(statement.get(), 1, stored);
+    if (rc == SQLITE_OK) {
+        rc = detail::bindText(statement.get(), 2, table);
+    }
+    if (rc != SQLITE_OK) {
+        fail(rc);
+    }
+    rc = sqlite3_step(statement.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         fail(rc);
     }
@@ -436,9 +449,11 @@ void Database::compactInto(const std::filesystem::path& target) {
     }
     Statement statement(*this, "VACUUM INTO ?1");
     std::string name = std::filesystem::absolute(target).string();
-    sqlite3_bind_text64(statement.get(), 1, name.data(), name.size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
-    int rc = sqlite3_step(statement.get());
+    int rc = detail::bindText(statement.get(), 1, name);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+    }
+    rc = sqlite3_step(statement.get());
     if (rc != SQLITE_DONE) {
         removeFileAndJournal(target);
         fail(rc);

@@ -80,6 +80,11 @@ std::int32_t Cell::asInt32() const {
     return static_cast<std::int32_t>(integer);
 }
 
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+}
+
 int bindCell(sqlite3_stmt* stmt, int index, const Cell& cell) {
     switch (cell.type) {
     case SQLITE_INTEGER:

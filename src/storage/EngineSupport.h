@@ -44,8 +44,9 @@ struct Cell {
     std::int32_t asInt32() const;
 };
 
-// Binds a cell to parameter `index` (1-based); returns SQLite's code.
+// Binds a cell or a text to parameter `index` (1-based); returns SQLite's code.
 int bindCell(sqlite3_stmt* stmt, int index, const Cell& cell);
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text);
 
 // The value as a cell of a column of `type`; throws StorageError (Other) when the
 // value does not fit the column (text for a number, ...).

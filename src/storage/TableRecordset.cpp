@@ -381,8 +381,11 @@ void TableRecordset::update() {
             d.db.fail(rc);
         }
     }
-    sqlite3_bind_int64(stmt, static_cast<int>(d.pending.size() + 1), d.rowid);
-    int rc = sqlite3_step(stmt);
+    int rc = sqlite3_bind_int64(stmt, static_cast<int>(d.pending.size() + 1), d.rowid);
+    if (rc != SQLITE_OK) {
+        d.db.fail(rc);
+    }
+    rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE) {
@@ -416,8 +419,11 @@ void TableRecordset::deleteRow() {
     }
     d.beforeWrite();
     sqlite3_stmt* stmt = d.remove.get();
-    sqlite3_bind_int64(stmt, 1, d.rowid);
-    int rc = sqlite3_step(stmt);
+    int rc = sqlite3_bind_int64(stmt, 1, d.rowid);
+    if (rc != SQLITE_OK) {
+        d.db.fail(rc);
+    }
+    rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) {
         d.db.fail(rc);
