@@ -2,6 +2,7 @@
 
 #include "language/SpecialWords.h"
 #include "model/TextFold.h"
+#include "model/TitleOrder.h"
 #include "model/Utf8.h"
 
 #include <cstring>
@@ -198,11 +199,19 @@ bool TextPattern::matches(std::string_view text, bool fold) const {
         folded = foldText(text);
         text = folded;
     }
-    if (!lowBound.empty() && (text < lowBound || (text == lowBound && !lowIncluded))) {
-        return false;
+    // Bounds compare in the order of the title index (not by bytes), so that a search
+    // walking the index between the bounds finds every text a full scan accepts.
+    if (!lowBound.empty()) {
+        const int low = compareTitles(text, lowBound);
+        if (low < 0 || (low == 0 && !lowIncluded)) {
+            return false;
+        }
     }
-    if (!highBound.empty() && (text > highBound || (text == highBound && !highIncluded))) {
-        return false;
+    if (!highBound.empty()) {
+        const int high = compareTitles(text, highBound);
+        if (high > 0 || (high == 0 && !highIncluded)) {
+            return false;
+        }
     }
     if (pieces.empty()) {
         return (leadingWildcard || trailingWildcard) != text.empty();

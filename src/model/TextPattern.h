@@ -29,7 +29,8 @@ struct TextPattern {
     bool isPattern() const;
 
     // Whether `text` (folded first when `fold` is set; the pattern should then come
-    // from a folded text) lies within the bounds and fits the pieces. Bytes compare.
+    // from a folded text) lies within the bounds and fits the pieces. The bounds compare
+    // in title order (model/TitleOrder.h); the pieces are found byte for byte.
     bool matches(std::string_view text, bool fold) const;
 
     friend bool operator==(const TextPattern&, const TextPattern&) = default;

@@ -106,7 +106,8 @@ TEST(TextPattern, Matches) {
         {"B<=*<D", "D", false},
         {"B<=*<=D", "D", true},
         {"B<=*<D", "", false},
-        {"B<b", "b", true},
+        {"b<B", "B", true},
+        {"B<b", "b", false},
         {"B<b", "Bb", false},
         // A plain text is the whole text.
         {"ab", "ab", true},
@@ -125,8 +126,14 @@ TEST(TextPattern, Matches) {
         {"a * b", "ab", false},
         {"a *b", "a b", true},
         {"a *b", "ab", false},
-        // Bytes compare: a marked letter sorts after every ASCII letter.
-        {"z<*", "é", true},
+        // Bounds compare in title order, without regard to case and marks first;
+        // pieces compare byte for byte.
+        {"a<*", "B", true},
+        {"*<b", "Á", true},
+        {"e<*<f", "é", true},
+        {"z<*", "é", false},
+        {"n<*<o", "Ñ", true},
+        {"*<=z", "ø", true},
         {"é*", "éa", true},
         {"É*", "éa", false},
     };
