@@ -12,22 +12,6 @@
 #include <sqlite3.h>
 #include <tuple>
 
-// TEMPORARY stand-in until the title order lands on main: case-blind ASCII order,
-// then bytes.
-namespace tavlo {
-int compareTitles(std::string_view a, std::string_view b) {
-    auto lower = [](std::string_view s) {
-        std::string out(s);
-        for (char& c : out) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        return out;
-    };
-    int folded = lower(a).compare(lower(b));
-    return folded != 0 ? folded : a.compare(b);
-}
-} // namespace tavlo
-
 namespace tavlo::storage {
 namespace {
 
@@ -144,7 +128,9 @@ std::vector<std::int32_t> walkIds(TableRecordset& rs) {
     return ids;
 }
 
-const char* const kTitles[] = {"", "a", "A", "ab", "Ab", "aB", "b", "B", "ba", "z", "Z", "1", " "};
+const char* const kTitles[] = {
+    "",  "a", "A", "ab",       "Ab",       "aB", "b",         "B",         "ba",   "z",
+    "Z", "1", " ", "\xc3\xa1", "\xc3\x81", "zz", "\xc3\xb1o", "n\xc3\xb3", "\xff", "ZZZZ"};
 
 bool seekWith(TableRecordset& rs, SeekOp op, const std::vector<Key>& keys) {
     std::vector<Value> v;
