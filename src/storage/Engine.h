@@ -34,7 +34,7 @@ public:
         DiskFull,
         Io,
         Corrupt,
-        Schema,        // a table or index the caller asked for does not exist
+        Schema, // a table or index the caller asked for does not exist
         Other,
     };
     StorageError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
@@ -80,13 +80,16 @@ using Value = std::variant<std::int32_t, double, std::string, std::vector<std::u
 
 class Database {
 public:
-    // Creates a new database file; the file must not exist. The schema is the
-    // caller's (createTable). Takes the file for this program alone.
+    // Creates a new database file; the file must not exist (CannotOpen, as for a
+    // missing folder). The schema is the caller's (createTable). Takes the file for
+    // this program alone. A failed create leaves no file behind.
     static std::unique_ptr<Database> create(const std::filesystem::path& path,
                                             std::int32_t applicationId, std::int32_t userVersion);
-    // Opens an existing file for this program alone (a second opener gets InUse).
-    // Checks that it is an SQLite file with the given application id; a file of the
-    // Windows program is WindowsFormat, anything else NotADatabase.
+    // Opens an existing file for this program alone (a second opener, in this or
+    // another process, gets InUse). Checks that it is an SQLite file with the given
+    // application id; a file of the Windows program is WindowsFormat, anything else
+    // NotADatabase; a missing file, a folder or a file without permission is
+    // CannotOpen. What a crash left half-written is rolled back here.
     static std::unique_ptr<Database> open(const std::filesystem::path& path,
                                           std::int32_t applicationId);
     ~Database();
@@ -97,7 +100,8 @@ public:
     std::int32_t userVersion() const;
     void setUserVersion(std::int32_t version);
 
-    // Schema: a table with all its indexes, or one index of an existing table.
+    // Schema: a table with all its indexes (all or nothing), or one index of an
+    // existing table. A text column that has an index compares with kTitleCollation.
     void createTable(const TableDef& table);
     void createIndex(const TableDef& table, const IndexDef& index);
     bool tableExists(std::string_view table) const;
@@ -106,13 +110,16 @@ public:
     // Nested transactions: the first begin starts the outer transaction, every
     // further one a savepoint inside it. commit merges the innermost level into the
     // one around it; only the outermost commit reaches the file. rollback discards
-    // the innermost level.
+    // the innermost level. Both throw Other without a transaction; the depth always
+    // matches the engine's state, also after a failure.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
 
     // Writes a compacted copy of the whole file to `target` (which must not exist).
+    // Needs no open transaction (depth 0) and no walk in progress; the copy is
+    // synced to the disk before this returns.
     void compactInto(const std::filesystem::path& target);
 
     // Counts writes, so that open walks notice that rows changed under them.
@@ -121,21 +128,41 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // Throws the StorageError for a failed SQLite result code of this connection.
+    // When SQLite rolled the whole transaction back on its own (disk full, I/O
+    // error), the transaction depth drops to 0 so that it matches the file.
+    [[noreturn]] void fail(int resultCode) const;
+
 private:
     Database(sqlite3* db, std::filesystem::path path);
+    static std::unique_ptr<Database> connect(const std::filesystem::path& path);
+    void exec(const char* sql);
+    std::int32_t pragmaInt(const char* sql) const;
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
-    int depth_ = 0;
-    std::uint64_t generation_ = 0;
+    // Mutable so that a failure seen by a const reader can resynchronise them.
+    mutable int depth_ = 0;
+    mutable std::uint64_t generation_ = 0;
 };
 
 enum class SeekOp { Equal, GreaterOrEqual, Greater };
 
 // A table recordset with a current index: ordered walks and seeks. The current row
-// is the row the recordset stands on; at EOF there is none. Walks stay correct when
-// rows change during them (through this or any other recordset of the database):
-// the walk goes on after the current row's old position in the index order.
+// is the row the recordset stands on; at EOF there is none. The index order is the
+// order of the index fields, each in its direction, then the order in which rows
+// were added.
+//
+// Walks stay correct when rows change during them (through this or any other
+// recordset of the database, or by a rollback): the walk goes on strictly after the
+// position the current row had in the index when it became current, meeting the rows
+// where they stand now. A row this recordset changed so that it moved further along
+// the index is not met a second time; a row another recordset moves forward past the
+// walk's position is met again where it now stands.
+//
+// Field getters read a copy of the current row taken when it became current (and
+// updated by update()); they throw StorageError (Other) at EOF, after deleteRow(),
+// for a column that does not exist or for a getter of the wrong type.
 class TableRecordset {
 public:
     TableRecordset(Database& db, const TableDef& table);
@@ -155,6 +182,7 @@ public:
     bool seek(SeekOp op, std::initializer_list<Value> keys);
 
     bool isEof() const;
+    // Moves to the next row in index order; throws StorageError (Other) at EOF.
     void moveNext();
 
     std::int32_t intField(std::size_t column) const;
@@ -162,9 +190,13 @@ public:
     std::string textField(std::size_t column) const;
     std::vector<std::uint8_t> blobField(std::size_t column) const;
 
-    // Changes the current row: set the new values, then update() writes them.
+    // Changes the current row: set the new values, then update() writes them (only
+    // the columns set). Moving to another row drops values set but not written.
+    // Throws StorageError (Other) when there is no current row or a value does not
+    // fit its column; a failed update writes nothing.
     void setField(std::size_t column, Value value);
     void update();
+    // Deletes the current row; the walk goes on with the row after it.
     void deleteRow();
 
 private:
@@ -172,7 +204,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Adds rows to a table: set every column, then add() writes the row.
+// Adds rows to a table: set every column, then add() writes the row (a column left
+// unset, or a value that does not fit its column, is refused with StorageError Other
+// and nothing is written). Throws Schema when the file has no such table.
 class AppendRecordset {
 public:
     AppendRecordset(Database& db, const TableDef& table);
@@ -189,7 +223,11 @@ private:
 };
 
 // The rows of a table that satisfy a filter (an SQL condition without WHERE, such
-// as "dbNud In (3,5) And dbDes = -1 "), walked once in the engine's order.
+// as "dbNud In (3,5) And dbDes = -1 "), walked once in the engine's order; it stands
+// on the first row when made. A filter that is not one valid condition is refused
+// with StorageError (Other); a missing table is Schema. The term "dbDes = -1" next to
+// other terms is evaluated without its index, so that the query uses the index of a
+// selective term. Rows written while the walk is open may or may not be met.
 class Dynaset {
 public:
     Dynaset(Database& db, const TableDef& table, std::string_view filter);

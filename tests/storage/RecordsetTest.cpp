@@ -1,0 +1,599 @@
+#include "model/TitleOrder.h"
+#include "storage/Engine.h"
+#include "support/TestEnvironment.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <sqlite3.h>
+#include <tuple>
+
+namespace tavlo::storage {
+namespace {
+
+using test::TempDir;
+
+constexpr std::int32_t kAppId = 0x54564C4F;
+constexpr std::int32_t kForever = 2147483647;
+
+// ---------------------------------------------------------------------------
+// Seeks against a model: every op, 1 to 4 keys, ascending and descending fields.
+
+enum Col { Id, A, B, C, D, T };
+
+const TableDef& modelTable() {
+    static const TableDef table{
+        "m",
+        {{"id", ColumnType::Integer},
+         {"a", ColumnType::Integer},
+         {"b", ColumnType::Integer},
+         {"c", ColumnType::Integer},
+         {"d", ColumnType::Integer},
+         {"t", ColumnType::Text}},
+        {
+            {"asc", {{"a", false}, {"b", false}, {"c", false}, {"d", false}}, false},
+            {"mixed", {{"a", true}, {"b", false}, {"c", true}, {"d", false}}, false},
+            {"alive", {{"d", true}, {"a", false}, {"b", false}, {"c", false}}, false},
+            {"allDesc", {{"c", true}, {"b", true}, {"a", true}}, false},
+            {"title", {{"t", false}, {"b", true}}, false},
+            {"id", {{"id", true}}, true},
+        },
+    };
+    return table;
+}
+
+struct ModelRow {
+    std::int32_t id;
+    std::int32_t ints[4];
+    std::string text;
+};
+
+using Key = std::variant<std::int32_t, std::string>;
+
+int compareField(const ModelRow& row, const IndexField& field, const Key& key) {
+    int cmp;
+    if (field.column == "t") {
+        cmp = compareTitles(row.text, std::get<std::string>(key));
+    } else if (field.column == "id") {
+        cmp = (row.id > std::get<std::int32_t>(key)) - (row.id < std::get<std::int32_t>(key));
+    } else {
+        std::int32_t value = row.ints[field.column[0] - 'a'];
+        std::int32_t k = std::get<std::int32_t>(key);
+        cmp = (value > k) - (value < k);
+    }
+    cmp = cmp < 0 ? -1 : (cmp > 0 ? 1 : 0);
+    return field.descending ? -cmp : cmp;
+}
+
+Key fieldKey(const ModelRow& row, const IndexField& field) {
+    if (field.column == "t") {
+        return row.text;
+    }
+    if (field.column == "id") {
+        return row.id;
+    }
+    return row.ints[field.column[0] - 'a'];
+}
+
+// Where the row stands against the keys on the first keys.size() fields: <0 before.
+int compareKeys(const ModelRow& row, const IndexDef& index, const std::vector<Key>& keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (int cmp = compareField(row, index.fields[i], keys[i]); cmp != 0) {
+            return cmp;
+        }
+    }
+    return 0;
+}
+
+std::vector<ModelRow> sortedBy(std::vector<ModelRow> rows, const IndexDef& index) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const ModelRow& x, const ModelRow& y) {
+        for (const IndexField& field : index.fields) {
+            if (int cmp = compareField(x, field, fieldKey(y, field)); cmp != 0) {
+                return cmp < 0;
+            }
+        }
+        return x.id < y.id; // rows in insertion order: rowid order
+    });
+    return rows;
+}
+
+// The ids from `position` to the end, as the model says a seek walks.
+std::vector<std::int32_t> modelWalk(const std::vector<ModelRow>& sorted, const IndexDef& index,
+                                    SeekOp op, const std::vector<Key>& keys) {
+    std::size_t at = 0;
+    while (at < sorted.size() &&
+           (op == SeekOp::Greater ? compareKeys(sorted[at], index, keys) <= 0
+                                  : compareKeys(sorted[at], index, keys) < 0)) {
+        ++at;
+    }
+    if (op == SeekOp::Equal && (at == sorted.size() || compareKeys(sorted[at], index, keys) != 0)) {
+        return {};
+    }
+    std::vector<std::int32_t> ids;
+    for (; at < sorted.size(); ++at) {
+        ids.push_back(sorted[at].id);
+    }
+    return ids;
+}
+
+std::vector<std::int32_t> walkIds(TableRecordset& rs) {
+    std::vector<std::int32_t> ids;
+    for (; !rs.isEof(); rs.moveNext()) {
+        ids.push_back(rs.intField(Id));
+    }
+    return ids;
+}
+
+const char* const kTitles[] = {
+    "",  "a", "A", "ab",       "Ab",       "aB", "b",         "B",         "ba",   "z",
+    "Z", "1", " ", "\xc3\xa1", "\xc3\x81", "zz", "\xc3\xb1o", "n\xc3\xb3", "\xff", "ZZZZ"};
+
+bool seekWith(TableRecordset& rs, SeekOp op, const std::vector<Key>& keys) {
+    std::vector<Value> v;
+    for (const Key& key : keys) {
+        if (const auto* i = std::get_if<std::int32_t>(&key)) {
+            v.emplace_back(*i);
+        } else {
+            v.emplace_back(std::get<std::string>(key));
+        }
+    }
+    switch (v.size()) {
+    case 1:
+        return rs.seek(op, {v[0]});
+    case 2:
+        return rs.seek(op, {v[0], v[1]});
+    case 3:
+        return rs.seek(op, {v[0], v[1], v[2]});
+    default:
+        return rs.seek(op, {v[0], v[1], v[2], v[3]});
+    }
+}
+
+std::vector<std::string> plansOf(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string explain = "EXPLAIN QUERY PLAN " + sql;
+    EXPECT_EQ(sqlite3_prepare_v2(db, explain.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+    std::vector<std::string> details;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        details.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    }
+    sqlite3_finalize(stmt);
+    return details;
+}
+
+TEST(TableRecordset, SeeksAndWalksFollowTheIndexOrder) {
+    TempDir dir;
+    auto db = Database::create(dir / "model.tvl", kAppId, 1);
+    db->createTable(modelTable());
+    std::mt19937 random(20240611);
+    std::vector<ModelRow> rows;
+    db->begin();
+    AppendRecordset append(*db, modelTable());
+    for (std::int32_t id = 1; id <= 250; ++id) {
+        ModelRow row{id, {}, kTitles[random() % std::size(kTitles)]};
+        append.setField(Id, id);
+        for (int f = 0; f < 4; ++f) {
+            row.ints[f] = static_cast<std::int32_t>(random() % 4) - 1;
+            append.setField(A + f, row.ints[f]);
+        }
+        append.setField(T, row.text);
+        append.add();
+        rows.push_back(row);
+    }
+    db->commit();
+
+    TableRecordset rs(*db, modelTable());
+    for (const IndexDef& index : modelTable().indexes) {
+        SCOPED_TRACE(index.name);
+        std::vector<ModelRow> sorted = sortedBy(rows, index);
+        rs.setIndex(index.name);
+        EXPECT_EQ(walkIds(rs), modelWalk(sorted, index, SeekOp::GreaterOrEqual, {}));
+        for (SeekOp op : {SeekOp::Equal, SeekOp::GreaterOrEqual, SeekOp::Greater}) {
+            for (std::size_t k = 1; k <= std::min<std::size_t>(4, index.fields.size()); ++k) {
+                for (int trial = 0; trial < 25; ++trial) {
+                    std::vector<Key> keys;
+                    for (std::size_t f = 0; f < k; ++f) {
+                        const std::string& column = index.fields[f].column;
+                        if (column == "t") {
+                            keys.emplace_back(kTitles[random() % std::size(kTitles)]);
+                        } else if (column == "id") {
+                            keys.emplace_back(static_cast<std::int32_t>(random() % 260));
+                        } else {
+                            keys.emplace_back(static_cast<std::int32_t>(random() % 6) - 2);
+                        }
+                    }
+                    // Half of the keys are those of an existing row, so Equal finds.
+                    if (trial % 2 == 0) {
+                        const ModelRow& row = rows[random() % rows.size()];
+                        for (std::size_t f = 0; f < k; ++f) {
+                            keys[f] = fieldKey(row, index.fields[f]);
+                        }
+                    }
+                    std::vector<std::int32_t> expected = modelWalk(sorted, index, op, keys);
+                    SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + ", " +
+                                 std::to_string(k) + " keys, trial " + std::to_string(trial));
+                    EXPECT_EQ(seekWith(rs, op, keys), !expected.empty());
+                    EXPECT_EQ(walkIds(rs), expected);
+                }
+            }
+        }
+    }
+
+    // Every statement the walks used searches its index in order: no sort, no scan
+    // from the start of the index to reach a position.
+    int checked = 0;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(db->handle(), nullptr); stmt != nullptr;
+         stmt = sqlite3_next_stmt(db->handle(), stmt)) {
+        std::string sql = sqlite3_sql(stmt);
+        if (sql.find("INDEXED BY") == std::string::npos) {
+            continue;
+        }
+        ++checked;
+        for (const std::string& plan : plansOf(db->handle(), sql)) {
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql;
+            if (sql.find("WHERE") != std::string::npos) {
+                EXPECT_EQ(plan.rfind("SEARCH", 0), 0u) << sql << "\n" << plan;
+            }
+        }
+    }
+    EXPECT_GT(checked, 30);
+}
+
+// ---------------------------------------------------------------------------
+// The information base's own tables, for walks that change rows and for the plans
+// of the store's filters.
+
+TableDef rowTable() {
+    std::vector<ColumnDef> columns;
+    for (const char* name : {"dbInd", "dbNud", "dbTal", "dbHoj", "dbIni", "dbFin", "dbSis", "dbDes",
+                             "dbEntNud", "dbEntHoj"}) {
+        columns.push_back({name, ColumnType::Integer});
+    }
+    auto single = [](const char* name, const char* column) {
+        return IndexDef{name, {{column, false}}, false};
+    };
+    return {"dbTabRam",
+            columns,
+            {{"dbInd", {{"dbInd", true}}, true},
+             single("dbNud", "dbNud"),
+             single("dbTal", "dbTal"),
+             single("dbHoj", "dbHoj"),
+             single("dbIni", "dbIni"),
+             single("dbFin", "dbFin"),
+             single("dbDes", "dbDes"),
+             {"dbSisInd", {{"dbSis", false}, {"dbInd", false}}, false},
+             {"dbNudTalHojDes",
+              {{"dbNud", false}, {"dbTal", false}, {"dbHoj", false}, {"dbDes", false}},
+              false},
+             {"dbDesEntNudTalEntHoj",
+              {{"dbDes", true}, {"dbEntNud", false}, {"dbTal", false}, {"dbEntHoj", false}},
+              false}}};
+}
+
+enum Ram { Ind, Nud, Tal, Hoj, Ini, Fin, Sis, Des, EntNud, EntHoj };
+
+std::vector<TableDef> informationBaseTables() {
+    return {
+        {"dbTabEnt",
+         {{"dbInd", ColumnType::Integer}, {"dbTit", ColumnType::Text}},
+         {{"dbInd", {{"dbInd", true}}, true}, {"dbTit", {{"dbTit", false}}, false}}},
+        {"dbTabLig",
+         {{"dbInd", ColumnType::Integer},
+          {"dbNum", ColumnType::Real},
+          {"dbEnt", ColumnType::Integer}},
+         {{"dbInd", {{"dbInd", true}}, true},
+          {"dbEntNum", {{"dbEnt", false}, {"dbNum", false}}, false}}},
+        rowTable(),
+        {"dbTabBin",
+         {{"dbInd", ColumnType::Integer}, {"dbBin", ColumnType::Blob}},
+         {{"dbInd", {{"dbInd", true}}, true}}},
+    };
+}
+
+struct Infoitem {
+    std::int32_t fields[10];
+};
+
+void addRows(Database& db, const std::vector<Infoitem>& rows) {
+    AppendRecordset append(db, rowTable());
+    for (const Infoitem& row : rows) {
+        for (std::size_t f = 0; f < 10; ++f) {
+            append.setField(f, row.fields[f]);
+        }
+        append.add();
+    }
+}
+
+std::unique_ptr<Database> makeInformationBase(const std::filesystem::path& path) {
+    auto db = Database::create(path, kAppId, 1);
+    for (const TableDef& table : informationBaseTables()) {
+        db->createTable(table);
+    }
+    return db;
+}
+
+TEST(TableRecordset, WalksSurviveChangesToTheRowsTheyWalk) {
+    // Rows of node 7 with several stems and leaves, alive and ended; the walk seeks
+    // (7, 2, 5, -1) under dbNudTalHojDes and changes each row it stands on.
+    std::vector<Infoitem> rows;
+    for (std::int32_t id = 1; id <= 60; ++id) {
+        std::int32_t des = id % 5 == 0 ? 1000 + id : -1;
+        rows.push_back({{id, 7, 1 + id % 3, 4 + id % 4, 0, kForever, 10, des, 3, 0}});
+    }
+    struct Case {
+        const char* name;
+        std::function<void(TableRecordset&, Database&)> change;
+    };
+    const Case cases[] = {
+        {"ending the row moves it on in the index",
+         [](TableRecordset& rs, Database&) {
+             rs.setField(Des, 5000);
+             rs.update();
+         }},
+        {"moving the row back in the index",
+         [](TableRecordset& rs, Database&) {
+             rs.setField(Nud, 1);
+             rs.update();
+         }},
+        {"deleting the row", [](TableRecordset& rs, Database&) { rs.deleteRow(); }},
+        {"a change group rolled back under the walk",
+         [](TableRecordset& rs, Database& db) {
+             db.begin();
+             rs.setField(Hoj, 99);
+             rs.update();
+             db.rollback();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        auto db = makeInformationBase(dir / "base.tvl");
+        db->begin();
+        addRows(*db, rows);
+        TableRecordset rs(*db, rowTable());
+        rs.setIndex("dbNudTalHojDes");
+        std::vector<std::int32_t> before;
+        ASSERT_TRUE(rs.seek(SeekOp::GreaterOrEqual, {7, 2, 5, -1}));
+        before = walkIds(rs);
+        ASSERT_GT(before.size(), 20u);
+
+        ASSERT_TRUE(rs.seek(SeekOp::GreaterOrEqual, {7, 2, 5, -1}));
+        std::vector<std::int32_t> visited;
+        for (; !rs.isEof(); rs.moveNext()) {
+            visited.push_back(rs.intField(Ind));
+            c.change(rs, *db);
+        }
+        EXPECT_EQ(visited, before);
+    }
+}
+
+TEST(TableRecordset, EndingTheAliveRowsOfAStatementMeetsEachOnce) {
+    TempDir dir;
+    auto db = makeInformationBase(dir / "base.tvl");
+    std::vector<Infoitem> rows;
+    std::set<std::int32_t> alive;
+    for (std::int32_t id = 1; id <= 40; ++id) {
+        bool same = id % 3 != 0;
+        std::int32_t des = id % 4 == 0 ? 900 : -1;
+        rows.push_back({{id, 7, 2, same ? 5 : 6, id, id + 10, 10, des, 3, 0}});
+        if (same && des == -1) {
+            alive.insert(id);
+        }
+    }
+    db->begin();
+    addRows(*db, rows);
+    TableRecordset rs(*db, rowTable());
+    rs.setIndex("dbNudTalHojDes");
+    std::vector<std::int32_t> ended;
+    bool found = rs.seek(SeekOp::Equal, {7, 2, 5, -1});
+    while (found && !rs.isEof() && rs.intField(Nud) == 7 && rs.intField(Tal) == 2 &&
+           rs.intField(Hoj) == 5 && rs.intField(Des) == -1) {
+        ended.push_back(rs.intField(Ind));
+        rs.setField(Des, 2000);
+        rs.update();
+        EXPECT_EQ(rs.intField(Des), 2000);
+        rs.moveNext();
+    }
+    EXPECT_EQ(std::set<std::int32_t>(ended.begin(), ended.end()), alive);
+    EXPECT_EQ(ended.size(), alive.size());
+    EXPECT_FALSE(rs.seek(SeekOp::Equal, {7, 2, 5, -1}));
+}
+
+TEST(TableRecordset, DescendingIdIndexStandsOnTheHighestId) {
+    TempDir dir;
+    auto db = makeInformationBase(dir / "base.tvl");
+    TableRecordset rs(*db, rowTable());
+    rs.setIndex("dbInd");
+    EXPECT_TRUE(rs.isEof());
+    addRows(*db, {{{1, 1, 1, 1, 0, 1, 5, -1, 1, 0}},
+                  {{3, 1, 1, 1, 0, 1, 9, 12, 1, 0}},
+                  {{2, 1, 1, 1, 0, 1, 7, -1, 1, 0}}});
+    rs.setIndex("dbInd");
+    EXPECT_EQ(rs.intField(Ind), 3);
+    rs.setIndex("dbDesEntNudTalEntHoj");
+    EXPECT_EQ(rs.intField(Des), 12);
+    ASSERT_TRUE(rs.seek(SeekOp::GreaterOrEqual, {-1, 0, 0, 0}));
+    EXPECT_EQ(walkIds(rs), (std::vector<std::int32_t>{1, 2}));
+}
+
+TEST(TableRecordset, TitleIndexComparesInTitleOrder) {
+    TempDir dir;
+    auto db = makeInformationBase(dir / "base.tvl");
+    TableDef texts = informationBaseTables()[0];
+    AppendRecordset append(*db, texts);
+    const char* titles[] = {"beta", "Alpha", "alpha", "ALPHA", "gamma", "alphabet"};
+    std::int32_t id = 0;
+    for (const char* title : titles) {
+        append.setField(0, ++id);
+        append.setField(1, std::string(title));
+        append.add();
+    }
+    TableRecordset rs(*db, texts);
+    rs.setIndex("dbTit");
+    std::vector<std::string> walked;
+    for (; !rs.isEof(); rs.moveNext()) {
+        walked.push_back(rs.textField(1));
+    }
+    std::vector<std::string> expected(std::begin(titles), std::end(titles));
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& x, const std::string& y) { return compareTitles(x, y) < 0; });
+    EXPECT_EQ(walked, expected);
+    // Only the very same text is equal.
+    ASSERT_TRUE(rs.seek(SeekOp::Equal, {std::string("alpha")}));
+    EXPECT_EQ(rs.intField(0), 3);
+    EXPECT_FALSE(rs.seek(SeekOp::Equal, {std::string("aLpHa")}));
+}
+
+TEST(TableRecordset, QuantitiesSeekByUnitAndNumber) {
+    TempDir dir;
+    auto db = makeInformationBase(dir / "base.tvl");
+    TableDef links = informationBaseTables()[1];
+    const double unknown = std::numeric_limits<double>::infinity();
+    const std::tuple<std::int32_t, double, std::int32_t> rows[] = {
+        {1, 5.0, 3}, {2, unknown, 3}, {3, 2.5, 3}, {4, 5.0, 4}, {5, -1e300, 3}};
+    AppendRecordset append(*db, links);
+    for (const auto& [id, number, entity] : rows) {
+        append.setField(0, id);
+        append.setField(1, number);
+        append.setField(2, entity);
+        append.add();
+    }
+    TableRecordset rs(*db, links);
+    rs.setIndex("dbEntNum");
+    ASSERT_TRUE(rs.seek(SeekOp::Equal, {3, 5.0}));
+    EXPECT_EQ(rs.intField(0), 1);
+    ASSERT_TRUE(rs.seek(SeekOp::Equal, {3, 5})); // an integer key for a number field
+    EXPECT_EQ(rs.intField(0), 1);
+    ASSERT_TRUE(rs.seek(SeekOp::Equal, {3, unknown}));
+    EXPECT_EQ(rs.intField(0), 2);
+    EXPECT_EQ(rs.realField(1), unknown);
+    ASSERT_TRUE(rs.seek(SeekOp::GreaterOrEqual, {3, 3.0}));
+    EXPECT_EQ(walkIds(rs), (std::vector<std::int32_t>{1, 2, 4}));
+    EXPECT_FALSE(rs.seek(SeekOp::Equal, {3, 4.0}));
+}
+
+// ---------------------------------------------------------------------------
+// Plans of the store's filters.
+
+std::string usedIndex(Database& db, const std::string& sql) {
+    std::string used = "(full scan)";
+    for (const std::string& plan : plansOf(db.handle(), sql)) {
+        std::size_t at = plan.find("INDEX dbTabRam_");
+        if (at != std::string::npos) {
+            at += 6;
+            used = plan.substr(at, plan.find(' ', at) - at);
+        }
+    }
+    return used;
+}
+
+TEST(Dynaset, FiltersUseTheSelectiveIndex) {
+    TempDir dir;
+    auto db = makeInformationBase(dir / "base.tvl");
+    // A base with a long history: one row in ten ended, each at its own moment.
+    std::mt19937 random(7);
+    std::vector<Infoitem> rows;
+    for (std::int32_t id = 1; id <= 20000; ++id) {
+        std::int32_t node = 1 + static_cast<std::int32_t>(random() % 3000);
+        std::int32_t stem = 1 + static_cast<std::int32_t>(random() % 40);
+        std::int32_t leaf = random() % 2 == 0 ? 1 + static_cast<std::int32_t>(random() % 5000)
+                                              : -static_cast<std::int32_t>(random() % 3000);
+        std::int32_t ini = random() % 3 == 0 ? static_cast<std::int32_t>(random() % 1000) : 0;
+        std::int32_t fin =
+            random() % 3 == 0 ? ini + static_cast<std::int32_t>(random() % 1000) : kForever;
+        std::int32_t des = random() % 10 == 0 ? 100000 + id : -1;
+        rows.push_back({{id, node, stem, leaf, ini, fin, 50000 + id, des, 1 + node % 9,
+                         leaf < 1 ? 1 + (-leaf) % 9 : 0}});
+    }
+    db->begin();
+    addRows(*db, rows);
+    db->commit();
+
+    const std::set<std::string> byNode = {"dbTabRam_dbNud", "dbTabRam_dbNudTalHojDes"};
+    struct Case {
+        const char* filter;
+        std::set<std::string> allowed; // empty: anything but the dbDes indexes
+    };
+    const Case cases[] = {
+        {"dbNud In (3,5) And dbDes = -1 ", byNode},
+        {"dbTal In (7) And dbDes = -1 ", {"dbTabRam_dbTal"}},
+        {"dbHoj In (12,-14) And dbDes = -1 ", {"dbTabRam_dbHoj"}},
+        {"dbNud In (3,5) And dbTal In (7,8) And dbDes = -1 ", byNode},
+        {"dbNud In (3,5) And dbHoj > 0 And dbIni < 100 And dbFin > 160 And dbDes = -1 ", byNode},
+        {"dbNud In (9) And dbFin Between 11  And 160 And dbDes = -1 ", byNode},
+        {"dbTal In (7) And dbIni Between 100  And 199 And dbDes = -1 ",
+         {"dbTabRam_dbTal", "dbTabRam_dbIni"}},
+        {"dbTal In (7,9) And dbHoj In (-4,-9,33) And dbIni < 100 And dbFin > 160 And dbDes = -1 ",
+         {"dbTabRam_dbTal", "dbTabRam_dbHoj"}},
+        {"dbHoj > 0 And dbIni < 100 And dbFin > 160 And dbDes = -1 ", {}},
+        {"dbIni > 500 And dbDes = -1 ", {}},
+        {"dbFin <= 160 And dbDes = -1 ", {}},
+    };
+    TableDef table = rowTable();
+    for (bool analysed : {false, true}) {
+        if (analysed) {
+            ASSERT_EQ(sqlite3_exec(db->handle(), "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.filter) + (analysed ? " (after ANALYZE)" : ""));
+            Dynaset rs(*db, table, c.filter);
+            std::string used = usedIndex(*db, rs.sql());
+            if (c.allowed.empty()) {
+                EXPECT_NE(used, "dbTabRam_dbDes");
+                EXPECT_NE(used, "dbTabRam_dbDesEntNudTalEntHoj");
+            } else {
+                EXPECT_EQ(c.allowed.count(used), 1u) << used << "\n" << rs.sql();
+            }
+            // The rows are those of the filter as written.
+            std::size_t count = 0;
+            for (; !rs.isEof(); rs.moveNext()) {
+                EXPECT_EQ(rs.intField(Des), -1);
+                ++count;
+            }
+            sqlite3_stmt* stmt = nullptr;
+            std::string sql = std::string("SELECT count(*) FROM dbTabRam WHERE ") + c.filter;
+            ASSERT_EQ(sqlite3_prepare_v2(db->handle(), sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+            EXPECT_EQ(count, static_cast<std::size_t>(sqlite3_column_int(stmt, 0)));
+            sqlite3_finalize(stmt);
+        }
+    }
+}
+
+TEST(Dynaset, ReadsTheRowsOfItsFilter) {
+    TempDir dir;
+    auto db = makeInformationBase(dir / "base.tvl");
+    addRows(*db, {{{1, 4, 2, 3, 0, kForever, 5, -1, 1, 0}},
+                  {{2, 4, 2, 8, 0, kForever, 5, 7, 1, 0}},
+                  {{3, 5, 2, 3, 0, kForever, 5, -1, 1, 0}}});
+    TableDef table = rowTable();
+    Dynaset alone(*db, table, "dbDes = -1 ");
+    EXPECT_EQ(alone.sql().find('+'), std::string::npos);
+    std::set<std::int32_t> ids;
+    for (; !alone.isEof(); alone.moveNext()) {
+        ids.insert(alone.intField(Ind));
+    }
+    EXPECT_EQ(ids, (std::set<std::int32_t>{1, 3}));
+
+    Dynaset byNode(*db, table, "dbNud In (4) And dbDes = -1 ");
+    EXPECT_NE(byNode.sql().find("+dbDes = -1"), std::string::npos);
+    ASSERT_FALSE(byNode.isEof());
+    EXPECT_EQ(byNode.intField(Hoj), 3);
+    byNode.moveNext();
+    EXPECT_TRUE(byNode.isEof());
+
+    // Texts that are not one condition are refused and change nothing.
+    for (const char* bad : {"dbNud In (", "1; DROP TABLE dbTabRam", "\xff\xfe garbage",
+                            "dbDes = -1 ) OR (1", "nosuchcolumn = 1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(Dynaset(*db, table, bad), StorageError);
+    }
+    EXPECT_TRUE(db->tableExists("dbTabRam"));
+}
+
+} // namespace
+} // namespace tavlo::storage
