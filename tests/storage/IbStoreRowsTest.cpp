@@ -258,6 +258,9 @@ TEST_F(RowsTest, SummaryKeptByChangesEqualsOneBuiltAfresh) {
     leaves.push_back(-nodes[4]);
     leaves.push_back(-nodes[8]);
     const std::vector<std::int32_t> stems{text("a"), text("b"), text("c")};
+    // The concepts are kept whatever the random groups do.
+    store.addInfoitem(nullptr, nodes[0], stems[0], leaves[0], 0, 10, 100);
+    ASSERT_EQ(endGroup(), "");
     std::int32_t moment = 100;
     for (int group = 0; group < 150; ++group) {
         moment += 10;
@@ -287,10 +290,17 @@ TEST_F(RowsTest, SummaryKeptByChangesEqualsOneBuiltAfresh) {
     EXPECT_FALSE(store.structureSummary().empty());
 }
 
+// A full disk makes the engine give up either the failed write or, as SQLite does
+// for a plain insert, the whole unsaved transaction. Either way cancelling leaves a
+// store that agrees with its file and goes on working.
 TEST_F(RowsTest, AFullDiskDuringAChangeIsCancelledCleanly) {
     const std::int32_t person = object("person");
     const std::int32_t name = text("name");
     store.addInfoitem(nullptr, person, name, text("Ann"), 0, kForEver, 100);
+    ASSERT_EQ(endGroup(), "");
+    store.commitOuter();
+    const std::string saved = dumpBase(*store.database());
+    store.addInfoitem(nullptr, person, name, text("Bea"), 0, kForEver, 150);
     ASSERT_EQ(endGroup(), "");
     const std::string before = dumpBase(*store.database());
     execSql(*store.database(), "PRAGMA max_page_count = 1");
@@ -308,16 +318,28 @@ TEST_F(RowsTest, AFullDiskDuringAChangeIsCancelledCleanly) {
     ASSERT_TRUE(failed);
     store.cancelChangeGroup();
     EXPECT_EQ(store.changeFlags(), 0);
-    EXPECT_EQ(dumpBase(*store.database()), before);
-    EXPECT_EQ(store.lastInfoitemId(), 1);
-    EXPECT_EQ(store.lastTextId(), 3);
+    EXPECT_EQ(store.database()->transactionDepth(), 1);
+    const std::string after = dumpBase(*store.database());
+    EXPECT_TRUE(after == before || after == saved) << after;
+
+    const std::int32_t texts = store.lastTextId();
+    const std::int32_t rowsKept = store.lastInfoitemId();
+    const std::int32_t moment = store.lastChangeMoment();
+    const StructureSummary summary = store.structureSummary();
+    store.recount();
+    store.buildStructureSummary();
+    EXPECT_EQ(store.lastTextId(), texts);
+    EXPECT_EQ(store.lastInfoitemId(), rowsKept);
+    EXPECT_EQ(store.lastChangeMoment(), moment);
+    EXPECT_EQ(store.structureSummary(), summary);
 
     // With room again the base takes changes and saves them.
     execSql(*store.database(), "PRAGMA max_page_count = 1073741823");
-    store.addInfoitem(nullptr, person, name, text("Bea"), 0, kForEver, 300);
+    const std::int32_t row = store.addInfoitem(nullptr, person, name, text("Cy"), 0, kForEver, 300);
+    EXPECT_EQ(row, rowsKept + 1);
     ASSERT_EQ(endGroup(), "");
     store.commitOuter();
-    EXPECT_EQ(rows(), "1 1 2 3 [0,2147483647] 100 -1\n2 1 2 4 [0,2147483647] 300 -1\n");
+    EXPECT_EQ(store.readInfoitem(row)->systemMoment, 300);
 }
 
 TEST_F(RowsTest, DirectWritingReachesTheFileAtOnce) {

@@ -18,8 +18,8 @@ void makeSavedBase(const std::filesystem::path& path) {
     SpecialWords words;
     const std::int32_t person =
         store.findOrAddLink(NumberInterval::kInfinity, store.findOrAddText("person", words));
-    store.addInfoitem(nullptr, person, store.findOrAddText("name", words),
-                      store.findOrAddText("Ann", words), 0, kForEver, 100);
+    const std::int32_t name = store.findOrAddText("name", words);
+    store.addInfoitem(nullptr, person, name, store.findOrAddText("Ann", words), 0, kForEver, 100);
     TestUserPort port;
     ASSERT_EQ(store.endChangeGroup(port, MomentFormat{}, nullptr), "");
     store.commitOuter();

@@ -9,6 +9,7 @@
 #include "support/TestUserPort.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sqlite3.h>
 #include <string>
 #include <utility>
@@ -40,22 +41,57 @@ inline std::string dumpRows(storage::Database& db) {
     return out;
 }
 
-// Texts and links too, for checks that the whole base is unchanged.
-inline std::string dumpBase(storage::Database& db) {
-    std::string out = dumpRows(db);
-    storage::TableRecordset texts(db, storage::textTable());
-    texts.setIndex(storage::idx::kId);
-    for (; !texts.isEof(); texts.moveNext()) {
-        out += "T" + std::to_string(texts.intField(0)) + "=" + texts.textField(1) + "\n";
+// Lines of a table read under its id index (highest id first), lowest id first.
+template <typename Line>
+std::string dumpById(storage::Database& db, const storage::TableDef& table, Line line) {
+    storage::TableRecordset rs(db, table);
+    rs.setIndex(storage::idx::kId);
+    std::vector<std::string> lines;
+    for (; !rs.isEof(); rs.moveNext()) {
+        lines.push_back(line(rs));
     }
-    storage::TableRecordset links(db, storage::linkTable());
-    links.setIndex(storage::idx::kId);
-    for (; !links.isEof(); links.moveNext()) {
-        out += "L" + std::to_string(links.intField(0)) + "=" + std::to_string(links.realField(1)) +
-               "/" + std::to_string(links.intField(2)) + "\n";
+    std::string out;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        out += *it + "\n";
     }
     return out;
 }
+
+// Texts and links too, for checks that the whole base is unchanged.
+inline std::string dumpBase(storage::Database& db) {
+    return dumpRows(db) +
+           dumpById(db, storage::textTable(),
+                    [](const storage::TableRecordset& rs) {
+                        return "T" + std::to_string(rs.intField(0)) + "=" + rs.textField(1);
+                    }) +
+           dumpById(db, storage::linkTable(), [](const storage::TableRecordset& rs) {
+               return "L" + std::to_string(rs.intField(0)) + "=" + std::to_string(rs.realField(1)) +
+                      "/" + std::to_string(rs.intField(2));
+           });
+}
+
+} // namespace tavlo::test
+
+namespace tavlo {
+
+// Shows a summary as "entity: stem(leaf entities,) ...; ..." when a test fails.
+inline void PrintTo(const StructureSummary& summary, std::ostream* out) {
+    for (const auto& entity : summary.entities) {
+        *out << entity.entity << ":";
+        for (const auto& attribute : entity.attributes) {
+            *out << " " << attribute.stem << "(";
+            for (std::int32_t leaf : attribute.leafEntities) {
+                *out << leaf << ",";
+            }
+            *out << ")";
+        }
+        *out << "; ";
+    }
+}
+
+} // namespace tavlo
+
+namespace tavlo::test {
 
 // Runs SQL on the store's connection (for faults and for old layouts).
 inline void execSql(storage::Database& db, const std::string& sql) {
