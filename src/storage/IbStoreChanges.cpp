@@ -32,18 +32,14 @@ std::string CIbStore::checkChangeGroup(UserPort& port, const MomentFormat& forma
         return message(MessageId::ClockBeforeLastSave,
                        {formatMoment(lastSavedChangeMoment_, kPrecisionSecond, format)});
     }
-    {
-        InfoitemReader rows(*db_);
-        LinkReader links(*db_);
-        for (std::int32_t id = lastInfoitemId_; id > savedLastInfoitemId_; --id) {
-            const std::optional<InfoitemRow> row = rows.read(id);
-            if (!row) {
-                continue;
-            }
-            const std::optional<LinkValue> node = links.read(row->node);
-            if (node && node->number != std::numeric_limits<double>::infinity()) {
-                return message(MessageId::CantInformQuantity);
-            }
+    for (std::int32_t id = lastInfoitemId_; id > savedLastInfoitemId_; --id) {
+        const std::optional<InfoitemRow> row = readInfoitem(id);
+        if (!row) {
+            continue;
+        }
+        const std::optional<LinkValue> node = readLink(row->node);
+        if (node && node->number != std::numeric_limits<double>::infinity()) {
+            return message(MessageId::CantInformQuantity);
         }
     }
     if (redo_ != nullptr && !redo_->empty()) {

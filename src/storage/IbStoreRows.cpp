@@ -203,8 +203,7 @@ std::int32_t CIbStore::addInfoitem(RowChangeObserver* observer, std::int32_t nod
     // Alive rows of the same statement: the same interval is found again, and an
     // interval that overlaps or touches the new one is merged into it.
     {
-        storage::TableRecordset rs(*db_, storage::rowTable());
-        rs.setIndex(idx::kNodeStemLeafDestruction);
+        storage::TableRecordset& rs = cursor(storage::rowTable(), idx::kNodeStemLeafDestruction);
         rs.seek(SeekOp::Equal, {node, stem, leaf, std::int32_t{-1}});
         for (; !rs.isEof(); rs.moveNext()) {
             if (rs.intField(col::kRowNode) != node || rs.intField(col::kRowStem) != stem ||
@@ -261,8 +260,7 @@ std::int32_t CIbStore::addInfoitem(RowChangeObserver* observer, std::int32_t nod
 }
 
 bool CIbStore::endInfoitem(RowChangeObserver* observer, std::int32_t id, std::int32_t moment) {
-    storage::TableRecordset rs(*db_, storage::rowTable());
-    rs.setIndex(idx::kId);
+    storage::TableRecordset& rs = cursor(storage::rowTable(), idx::kId);
     if (!rs.seek(SeekOp::Equal, {id}) || rs.intField(col::kRowDestruction) != -1) {
         return false;
     }

@@ -8,7 +8,8 @@ namespace tavlo {
 
 // Whoever shows the rows of an information base (the document, for its views and
 // its selection) learns through this interface what a change did. Store
-// operations take it as a pointer; nullptr means nobody is told.
+// operations take it as a pointer; nullptr means nobody is told. An observer may
+// read from the store while it is told, but must not change rows.
 class RowChangeObserver {
 public:
     virtual ~RowChangeObserver() = default;
