@@ -112,7 +112,13 @@ private:
 //
 // Engine failures are thrown as storage::StorageError (except by open, which
 // reports them to the user). After a failed change the caller cancels the change
-// group, which leaves the base as it was before the group began.
+// group, which leaves the base as it was before the group began; when the engine
+// had to give up the whole outer transaction (SQLite does so on a full disk), it
+// leaves the base as of the last save. Either way the counters, moments and summary
+// agree with the file afterwards.
+//
+// Observers are told while an operation runs; they may read from the store but not
+// change rows. Readers and dynasets handed out must be released before close().
 class CIbStore {
 public:
     // Bits of changeFlags(): what the current change group did.
@@ -133,18 +139,19 @@ public:
     // --- The file -------------------------------------------------------------
 
     // Makes a new information base file (which must not exist) with the four tables
-    // and an empty control blob, and begins the outer transaction. On failure
-    // throws StorageError; no file is left behind.
+    // and an empty control blob, and begins the outer transaction. An open store is
+    // closed first. On failure throws StorageError; no file is left behind.
     void create(const std::filesystem::path& path);
 
     // Opens an existing file for this program alone, converting an older layout
-    // after asking. A file that cannot be opened is reported through `port` and
-    // gives opened = false; so does a refused conversion, which leaves the file
-    // untouched.
+    // after asking. An open store is closed first. A file that cannot be opened is
+    // reported through `port` ("Can't open IB." and the reason) and gives
+    // opened = false; so does a refused conversion, which leaves the file untouched.
     OpenResult open(const std::filesystem::path& path, UserPort& port);
 
     // Discards unsaved changes, deletes the file when it holds no infoitem row, and
-    // resets every field. Never throws: when the file cannot be read it is kept.
+    // resets every field (the attached redo stack is the history's to empty).
+    // Never throws: when the file cannot be read it is kept.
     void close();
 
     bool isOpen() const { return db_ != nullptr; }
