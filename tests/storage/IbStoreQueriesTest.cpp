@@ -261,5 +261,25 @@ TEST_F(QueriesTest, TextSearchWithCrossedBoundsFindsNothing) {
     EXPECT_EQ(found, (std::vector<std::int32_t>{2, 3}));
 }
 
+TEST_F(QueriesTest, ArbitraryBytesAreStoredFoundAndSearched) {
+    std::mt19937 random(5);
+    std::vector<std::string> texts{std::string(100000, 'x') + "\xC3", std::string("\0a\0", 3)};
+    for (int i = 0; i < 200; ++i) {
+        std::string bytes(1 + random() % 12, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(random());
+        }
+        texts.push_back(bytes);
+    }
+    for (const std::string& t : texts) {
+        const std::int32_t id = store.findOrAddText(t, words);
+        EXPECT_EQ(store.readText(id), removeDelimiters(t, words));
+        EXPECT_EQ(store.findText(removeDelimiters(t, words)), id);
+        std::vector<std::int32_t> found;
+        store.searchTexts(t, false, words, found);
+        store.searchTexts(t + "*", true, words, found);
+    }
+}
+
 } // namespace
 } // namespace tavlo::test
