@@ -155,15 +155,18 @@ void CIbStore::buildStructureSummary() {
     summary_.clear();
     // dbDes is descending in this index and -1 is its lowest value: the rows from
     // (-1, 0, 0, 0) on are the alive rows, by entity, attribute and leaf entity.
-    storage::TableRecordset rs(*db_, storage::rowTable());
-    rs.setIndex(idx::kSummary);
-    if (!rs.seek(SeekOp::GreaterOrEqual,
-                 {std::int32_t{-1}, std::int32_t{0}, std::int32_t{0}, std::int32_t{0}})) {
-        return;
-    }
-    for (; !rs.isEof(); rs.moveNext()) {
-        summary_.add(rs.intField(col::kRowNodeEntity), rs.intField(col::kRowStem),
-                     rs.intField(col::kRowLeafEntity));
+    // Only the distinct triples matter, so after each one the walk seeks past all
+    // the rows that repeat it.
+    storage::TableRecordset& rs = cursor(storage::rowTable(), idx::kSummary);
+    constexpr std::int32_t kAlive = -1;
+    bool found = rs.seek(SeekOp::GreaterOrEqual,
+                         {kAlive, std::int32_t{0}, std::int32_t{0}, std::int32_t{0}});
+    while (found) {
+        const std::int32_t entity = rs.intField(col::kRowNodeEntity);
+        const std::int32_t stem = rs.intField(col::kRowStem);
+        const std::int32_t leafEntity = rs.intField(col::kRowLeafEntity);
+        summary_.add(entity, stem, leafEntity);
+        found = rs.seek(SeekOp::Greater, {kAlive, entity, stem, leafEntity});
     }
 }
 

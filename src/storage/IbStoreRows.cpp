@@ -125,24 +125,14 @@ void CIbStore::noteChangeMoment(std::int32_t moment) {
 }
 
 std::int32_t CIbStore::findText(std::string_view text) {
+    // The title order tells apart every two texts that differ in any byte, so one
+    // seek for equality finds the text itself and never one that differs only in
+    // case or marks.
     storage::TableRecordset& rs = cursor(storage::textTable(), idx::kTitle);
-    const std::string key(text);
-    const std::int32_t stop = rs.seek(SeekOp::Greater, {key}) ? rs.intField(col::kTextId) : 0;
-    if (!rs.seek(SeekOp::GreaterOrEqual, {key})) {
+    if (!rs.seek(SeekOp::Equal, {std::string(text)})) {
         return 0;
     }
-    // The index may hold texts that it counts as equal to this one; only the one
-    // equal byte for byte is the text.
-    for (; !rs.isEof(); rs.moveNext()) {
-        const std::int32_t id = rs.intField(col::kTextId);
-        if (id == stop) {
-            return 0;
-        }
-        if (rs.textField(col::kTextTitle) == text) {
-            return id;
-        }
-    }
-    return 0;
+    return rs.textField(col::kTextTitle) == text ? rs.intField(col::kTextId) : 0;
 }
 
 std::int32_t CIbStore::findOrAddText(std::string_view text, const SpecialWords& words) {
