@@ -195,6 +195,26 @@ std::string createTableSql(const TableDef& table) {
     return sql + ")";
 }
 
+// SQLite undoes a failed write statement on its own only when the statement keeps a
+// statement journal; a plain single-row INSERT, UPDATE or DELETE keeps none, so a
+// full disk met by one of them makes SQLite roll back the whole transaction: every
+// unsaved change since the last save. A statement keeps the journal when it may run
+// a trigger that may abort, so every table gets one such trigger per kind of write;
+// its condition is never true, and it costs one check per written row. The triggers
+// are TEMP (they live in the connection, never in the file). Rewriting the statements
+// instead (INSERT ... SELECT, an upsert for UPDATE) gets the journal only on tables
+// with a unique index, and there is no such form of DELETE.
+std::vector<std::string> journalTriggerSql(std::string_view table) {
+    std::vector<std::string> sql;
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+        std::string name = std::string(table) + "_journal_" + event;
+        sql.push_back("CREATE TEMP TRIGGER IF NOT EXISTS " + quoteName(name) + " BEFORE " + event +
+                      " ON main." + quoteName(table) +
+                      " WHEN 0 BEGIN SELECT RAISE(ABORT, 'never raised'); END");
+    }
+    return sql;
+}
+
 std::string createIndexSql(const TableDef& table, const IndexDef& index) {
     if (index.fields.empty()) {
         throw StorageError(Kind::Other, "The index " + index.name + " has no field.");
@@ -223,7 +243,8 @@ void Database::fail(int resultCode) const {
     const char* text = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
     StorageError error = detail::errorFor(resultCode, text != nullptr ? text : "");
     if (depth_ > 0 && db_ != nullptr && sqlite3_get_autocommit(db_) != 0) {
-        // SQLite gave up the whole transaction: every level of it is gone.
+        // SQLite gave up the whole transaction (an I/O error, or a full disk met
+        // while writing cached pages out to the file): every level of it is gone.
         depth_ = 0;
         ++generation_;
     }
@@ -329,7 +350,30 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& path,
         throw StorageError(Kind::NotADatabase,
                            "The file is a database of another program, not an information base.");
     }
+    // Outside any transaction, so that no rollback can take the triggers away.
+    for (const std::string& table : db->tableNames()) {
+        for (const std::string& sql : journalTriggerSql(table)) {
+            db->exec(sql.c_str());
+        }
+    }
     return db;
+}
+
+std::vector<std::string> Database::tableNames() const {
+    // Virtual tables (root page 0) and SQLite's own tables take no triggers.
+    Statement statement(*this, "SELECT name FROM main.sqlite_schema WHERE type = 'table' AND "
+                               "rootpage > 0 AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    std::vector<std::string> names;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(statement.get(), 0);
+        names.emplace_back(reinterpret_cast<const char*>(text),
+                           static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), 0)));
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc);
+    }
+    return names;
 }
 
 std::int32_t Database::userVersion() const {
@@ -342,16 +386,20 @@ void Database::setUserVersion(std::int32_t version) {
 
 void Database::createTable(const TableDef& table) {
     std::string sql = createTableSql(table);
-    std::vector<std::string> indexes;
+    std::vector<std::string> more;
     for (const IndexDef& index : table.indexes) {
-        indexes.push_back(createIndexSql(table, index));
+        more.push_back(createIndexSql(table, index));
     }
-    // One savepoint around the table and its indexes: all of them or none.
+    for (std::string& trigger : journalTriggerSql(table.name)) {
+        more.push_back(std::move(trigger));
+    }
+    // One savepoint around the table, its indexes and its triggers: all of them or
+    // none, and a later rollback that takes the table away takes its triggers too.
     exec("SAVEPOINT engine_schema");
     try {
         exec(sql.c_str());
-        for (const std::string& index : indexes) {
-            exec(index.c_str());
+        for (const std::string& statement : more) {
+            exec(statement.c_str());
         }
         exec("RELEASE engine_schema");
     } catch (...) {

@@ -23,6 +23,12 @@ namespace tavlo::storage {
 //
 // Failures of the engine (not a database, in use, I/O error, disk full, corrupt
 // file) are thrown as StorageError; a failed operation leaves the data as it was.
+// A failed write (add, update, deleteRow) undoes only itself, also on a full disk:
+// the earlier writes of the transaction and of its savepoints stay. This holds for
+// the tables made by createTable and those in the file at open. Where SQLite must
+// still give the whole transaction up (an I/O error, a full disk met while it writes
+// cached pages out to the file or while it commits the outer transaction),
+// transactionDepth() drops to 0.
 
 class StorageError : public std::runtime_error {
 public:
@@ -129,13 +135,14 @@ public:
     sqlite3* handle() const { return db_; }
 
     // Throws the StorageError for a failed SQLite result code of this connection.
-    // When SQLite rolled the whole transaction back on its own (disk full, I/O
-    // error), the transaction depth drops to 0 so that it matches the file.
+    // When SQLite rolled the whole transaction back on its own, the transaction
+    // depth drops to 0 so that it matches the file.
     [[noreturn]] void fail(int resultCode) const;
 
 private:
     Database(sqlite3* db, std::filesystem::path path);
     static std::unique_ptr<Database> connect(const std::filesystem::path& path);
+    std::vector<std::string> tableNames() const;
     void exec(const char* sql);
     std::int32_t pragmaInt(const char* sql) const;
 

@@ -112,10 +112,11 @@ private:
 //
 // Engine failures are thrown as storage::StorageError (except by open, which
 // reports them to the user). After a failed change the caller cancels the change
-// group, which leaves the base as it was before the group began; when the engine
-// had to give up the whole outer transaction (SQLite does so on a full disk), it
-// leaves the base as of the last save. Either way the counters, moments and summary
-// agree with the file afterwards.
+// group, which leaves the base as it was before the group began, also on a full
+// disk. When the engine had to give up the whole outer transaction (an I/O error,
+// or a full disk met while SQLite writes cached pages out to the file), it leaves
+// the base as of the last save. Either way the counters, moments and summary agree
+// with the file afterwards.
 //
 // Observers are told while an operation runs; they may read from the store but not
 // change rows. Readers and dynasets handed out must be released before close().

@@ -254,23 +254,208 @@ TEST(Database, CommitOrRollbackWithoutTransactionFails) {
     EXPECT_EQ(db->transactionDepth(), 0);
 }
 
-TEST(Database, FullDiskKeepsTheTransactionAndItsRows) {
-    TempDir dir;
-    auto db = makeBase(dir / "base.tvl");
-    db->begin();
-    addItem(*db, 1);
-    db->begin();
-    addItem(*db, 2);
-    // A file that may not grow stands in for a full disk.
-    ASSERT_EQ(sqlite3_exec(db->handle(), "PRAGMA max_page_count = 8", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    EXPECT_EQ(kindOf([&] { addItem(*db, 3, "big", std::vector<std::uint8_t>(200000, 7)); }),
-              Kind::DiskFull);
-    EXPECT_EQ(db->transactionDepth(), sqlite3_get_autocommit(db->handle()) != 0 ? 0 : 2);
-    if (db->transactionDepth() == 2) {
-        EXPECT_EQ(itemIds(*db), (std::vector<std::int32_t>{2, 1}));
-        db->rollback();
-        EXPECT_EQ(itemIds(*db), (std::vector<std::int32_t>{1}));
+// A disk that can be made to fail: while a failure code is set, every write to a
+// database file or its journal fails with it (SQLITE_FULL as on a full disk,
+// SQLITE_IOERR_WRITE as on a broken one). It is SQLite's default file system while
+// the object lives, so it must outlive the databases opened meanwhile.
+class FailingDisk {
+public:
+    FailingDisk() : real_(sqlite3_vfs_find(nullptr)), vfs_(*real_) {
+        vfs_.zName = "tavlo-test-failing-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pNext = nullptr;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &FailingDisk::open;
+        EXPECT_EQ(sqlite3_vfs_register(&vfs_, 1), SQLITE_OK);
+    }
+    ~FailingDisk() { sqlite3_vfs_unregister(&vfs_); }
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
+
+    // 0 lets writes through again.
+    void failWith(int resultCode) { failure_ = resultCode; }
+
+private:
+    // The real file follows this header in the memory SQLite hands out.
+    struct File {
+        sqlite3_file base;
+        FailingDisk* disk;
+        bool watched;
+    };
+    static sqlite3_file* real(sqlite3_file* file) {
+        return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(file) + 1);
+    }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
+                    int* outFlags) {
+        auto* disk = static_cast<FailingDisk*>(vfs->pAppData);
+        auto* header = reinterpret_cast<File*>(file);
+        header->base.pMethods = nullptr;
+        header->disk = disk;
+        header->watched = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL)) != 0;
+        int rc = disk->real_->xOpen(disk->real_, name, real(file), flags, outFlags);
+        if (rc == SQLITE_OK) {
+            header->base.pMethods = &kMethods;
+        }
+        return rc;
+    }
+
+    static int write(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset) {
+        const auto* header = reinterpret_cast<File*>(file);
+        if (header->watched && header->disk->failure_ != 0) {
+            return header->disk->failure_;
+        }
+        return real(file)->pMethods->xWrite(real(file), data, size, offset);
+    }
+
+    static constexpr sqlite3_io_methods kMethods = {
+        1,
+        [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); },
+        [](sqlite3_file* f, void* data, int size, sqlite3_int64 offset) {
+            return real(f)->pMethods->xRead(real(f), data, size, offset);
+        },
+        &FailingDisk::write,
+        [](sqlite3_file* f, sqlite3_int64 size) {
+            return real(f)->pMethods->xTruncate(real(f), size);
+        },
+        [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) {
+            return real(f)->pMethods->xFileSize(real(f), size);
+        },
+        [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+        [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
+        [](sqlite3_file* f, int* out) {
+            return real(f)->pMethods->xCheckReservedLock(real(f), out);
+        },
+        [](sqlite3_file* f, int op, void* arg) {
+            return real(f)->pMethods->xFileControl(real(f), op, arg);
+        },
+        [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+        [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+        nullptr, // no shared memory and no memory mapping: version 1
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+
+    sqlite3_vfs* real_;
+    sqlite3_vfs vfs_;
+    int failure_ = 0;
+};
+
+void execOrFail(Database& db, const std::string& sql) {
+    ASSERT_EQ(sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
+
+// A write that fails inside a savepoint undoes only itself: on a full disk the
+// savepoint and the outer transaction keep their rows, whether the file may not
+// grow (max_page_count) or its journal cannot be written. Only a broken disk makes
+// SQLite give the whole transaction up, and then the depth says so.
+TEST(Database, AFailedWriteUndoesOnlyItself) {
+    enum class Fault { PageLimit, DiskFull, IoError };
+    struct Case {
+        const char* name;
+        Fault fault;
+        std::function<void(Database&)> write;
+    };
+    const std::vector<std::uint8_t> big(300000, 7);
+    const auto updateItem5 = [](Database& db, std::size_t column, Value value) {
+        TableRecordset rs(db, itemTable());
+        rs.setIndex("id");
+        ASSERT_TRUE(rs.seek(SeekOp::Equal, {5}));
+        rs.setField(column, std::move(value));
+        rs.update();
+    };
+    const auto deleteItem5 = [](Database& db) {
+        TableRecordset rs(db, itemTable());
+        rs.setIndex("id");
+        ASSERT_TRUE(rs.seek(SeekOp::Equal, {5}));
+        rs.deleteRow();
+    };
+    const Case cases[] = {
+        {"insert past the page limit", Fault::PageLimit,
+         [&](Database& db) { addItem(db, 500, "big", big); }},
+        {"update past the page limit", Fault::PageLimit,
+         [&](Database& db) { updateItem5(db, 3, big); }},
+        {"insert on a full disk", Fault::DiskFull, [](Database& db) { addItem(db, 0, "aaa"); }},
+        {"update on a full disk", Fault::DiskFull,
+         [&](Database& db) { updateItem5(db, 1, std::string("renamed")); }},
+        {"delete on a full disk", Fault::DiskFull, deleteItem5},
+        {"delete on a broken disk", Fault::IoError, deleteItem5},
+    };
+    std::vector<std::int32_t> saved; // highest first
+    for (std::int32_t id = 300; id >= 1; --id) {
+        saved.push_back(id);
+    }
+    std::vector<std::int32_t> withOuter = saved;
+    withOuter.insert(withOuter.begin(), 1001);
+    std::vector<std::int32_t> withInner = withOuter;
+    withInner.insert(withInner.begin(), 1002);
+
+    for (const Case& c : cases) {
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reopened ? ", reopened file" : ", new file"));
+            FailingDisk disk;
+            TempDir dir;
+            const auto path = dir / "base.tvl";
+            auto db = makeBase(path);
+            // Saved rows spread over many pages, so that the failing write meets
+            // pages that the transaction has not touched yet.
+            db->begin();
+            for (std::int32_t id = 1; id <= 300; ++id) {
+                addItem(*db, id, "item " + std::to_string(id), std::vector<std::uint8_t>(100));
+            }
+            db->commit();
+            if (reopened) {
+                db.reset();
+                db = Database::open(path, kAppId);
+            }
+            db->begin();
+            addItem(*db, 1001);
+            db->begin();
+            addItem(*db, 1002);
+
+            Kind expected = Kind::DiskFull;
+            if (c.fault == Fault::PageLimit) {
+                execOrFail(*db, "PRAGMA max_page_count = 1"); // as large as the file is now
+            } else {
+                disk.failWith(c.fault == Fault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE);
+                expected = c.fault == Fault::DiskFull ? Kind::DiskFull : Kind::Io;
+            }
+            EXPECT_EQ(kindOf([&] { c.write(*db); }), expected);
+            disk.failWith(0);
+            execOrFail(*db, "PRAGMA max_page_count = 1073741823");
+
+            if (c.fault == Fault::IoError) {
+                EXPECT_EQ(db->transactionDepth(), 0);
+                EXPECT_NE(sqlite3_get_autocommit(db->handle()), 0);
+                EXPECT_EQ(itemIds(*db), saved);
+                continue;
+            }
+            EXPECT_EQ(db->transactionDepth(), 2);
+            EXPECT_EQ(sqlite3_get_autocommit(db->handle()), 0);
+            EXPECT_EQ(itemIds(*db), withInner);
+            if (db->transactionDepth() != 2) {
+                continue;
+            }
+            {
+                TableRecordset rs(*db, itemTable());
+                rs.setIndex("id");
+                ASSERT_TRUE(rs.seek(SeekOp::Equal, {5}));
+                EXPECT_EQ(rs.textField(1), "item 5") << "the failed write changed the row";
+                EXPECT_EQ(rs.blobField(3).size(), 100u);
+            }
+
+            db->rollback();
+            EXPECT_EQ(itemIds(*db), withOuter);
+            db->commit();
+            db.reset();
+            db = Database::open(path, kAppId);
+            EXPECT_EQ(itemIds(*db), withOuter);
+            EXPECT_EQ(queryText(*db, "PRAGMA integrity_check"), "ok");
+        }
     }
 }
 

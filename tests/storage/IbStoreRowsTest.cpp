@@ -290,42 +290,47 @@ TEST_F(RowsTest, SummaryKeptByChangesEqualsOneBuiltAfresh) {
     EXPECT_FALSE(store.structureSummary().empty());
 }
 
-// A full disk makes the engine give up either the failed write or, as SQLite does
-// for a plain insert, the whole unsaved transaction. Either way cancelling leaves a
-// store that agrees with its file and goes on working.
+// A change group that fails on a full disk is cancelled alone: the groups committed
+// before it since the last save stay, and the next save writes them and nothing of
+// the failed group. Counters, moments and summary agree with the file throughout.
 TEST_F(RowsTest, AFullDiskDuringAChangeIsCancelledCleanly) {
     const std::int32_t person = object("person");
     const std::int32_t name = text("name");
     store.addInfoitem(nullptr, person, name, text("Ann"), 0, kForEver, 100);
     ASSERT_EQ(endGroup(), "");
     store.commitOuter();
-    const std::string saved = dumpBase(*store.database());
-    store.addInfoitem(nullptr, person, name, text("Bea"), 0, kForEver, 150);
+    const std::int32_t bea =
+        store.addInfoitem(nullptr, person, name, text("Bea"), 0, kForEver, 150);
     ASSERT_EQ(endGroup(), "");
     const std::string before = dumpBase(*store.database());
-    execSql(*store.database(), "PRAGMA max_page_count = 1");
+    const StructureSummary summary = store.structureSummary();
+    const std::int32_t texts = store.lastTextId();
+    const std::int32_t rowsKept = store.lastInfoitemId();
+    const std::int32_t moment = store.lastChangeMoment();
+    execSql(*store.database(), "PRAGMA max_page_count = 1"); // as large as the file is now
 
     bool failed = false;
     try {
+        ASSERT_TRUE(store.endInfoitem(nullptr, bea, 200));
         for (int i = 0; i < 2000; ++i) {
             const std::int32_t leaf = text("a long text to fill the pages " + std::to_string(i));
-            store.addInfoitem(nullptr, person, name, leaf, 0, kForEver, 200);
+            store.addInfoitem(nullptr, object("city"), name, leaf, 0, kForEver, 200);
         }
     } catch (const storage::StorageError& error) {
         failed = true;
         EXPECT_EQ(error.kind(), storage::StorageError::Kind::DiskFull) << error.what();
     }
     ASSERT_TRUE(failed);
+    EXPECT_EQ(store.database()->transactionDepth(), 2);
     store.cancelChangeGroup();
     EXPECT_EQ(store.changeFlags(), 0);
     EXPECT_EQ(store.database()->transactionDepth(), 1);
-    const std::string after = dumpBase(*store.database());
-    EXPECT_TRUE(after == before || after == saved) << after;
-
-    const std::int32_t texts = store.lastTextId();
-    const std::int32_t rowsKept = store.lastInfoitemId();
-    const std::int32_t moment = store.lastChangeMoment();
-    const StructureSummary summary = store.structureSummary();
+    EXPECT_EQ(dumpBase(*store.database()), before);
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_EQ(store.lastTextId(), texts);
+    EXPECT_EQ(store.lastInfoitemId(), rowsKept);
+    EXPECT_EQ(store.lastChangeMoment(), moment);
+    EXPECT_EQ(store.structureSummary(), summary);
     store.recount();
     store.buildStructureSummary();
     EXPECT_EQ(store.lastTextId(), texts);
@@ -333,13 +338,23 @@ TEST_F(RowsTest, AFullDiskDuringAChangeIsCancelledCleanly) {
     EXPECT_EQ(store.lastChangeMoment(), moment);
     EXPECT_EQ(store.structureSummary(), summary);
 
-    // With room again the base takes changes and saves them.
+    // With room again the base takes changes and saves them with Bea's group.
     execSql(*store.database(), "PRAGMA max_page_count = 1073741823");
     const std::int32_t row = store.addInfoitem(nullptr, person, name, text("Cy"), 0, kForEver, 300);
     EXPECT_EQ(row, rowsKept + 1);
     ASSERT_EQ(endGroup(), "");
     store.commitOuter();
+    const std::string saved = dumpBase(*store.database());
+    EXPECT_NE(saved.find("=Bea\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("=city\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("fill the pages"), std::string::npos) << saved;
+    store.close();
+    TestUserPort reader;
+    ASSERT_TRUE(store.open(file, reader).opened);
+    EXPECT_EQ(dumpBase(*store.database()), saved);
+    EXPECT_EQ(store.readInfoitem(bea)->destructionMoment, -1);
     EXPECT_EQ(store.readInfoitem(row)->systemMoment, 300);
+    EXPECT_EQ(store.lastTextId(), texts + 1);
 }
 
 TEST_F(RowsTest, DirectWritingReachesTheFileAtOnce) {
