@@ -7,6 +7,7 @@
 #include "language/SpecialWords.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
+#include "model/TitleOrder.h"
 #include "storage/Engine.h"
 #include "storage/IbStore.h"
 #include "storage/InfoitemQuery.h"
@@ -347,13 +348,30 @@ void run(std::int32_t n) {
     const MomentFormat format;
     std::mt19937 rng(99);
 
-    // Raw: the same file layout, filled and queried with plain statements.
-    auto rawDb = storage::Database::create(folder / "raw.tvl", storage::kTavloApplicationId,
-                                           storage::kFormatVersion);
-    for (const storage::TableDef* table : storage::allTables()) {
-        rawDb->createTable(*table);
+    // Raw: the same file layout, made by the engine, then filled and queried through
+    // a plain SQLite connection that has nothing of the engine but the title
+    // collation its index needs.
+    {
+        auto layout = storage::Database::create(folder / "raw.tvl", storage::kTavloApplicationId,
+                                                storage::kFormatVersion);
+        for (const storage::TableDef* table : storage::allTables()) {
+            layout->createTable(*table);
+        }
     }
-    sqlite3* raw = rawDb->handle();
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2((folder / "raw.tvl").c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        throw std::runtime_error("cannot open the raw file");
+    }
+    const std::string collation(storage::kTitleCollation);
+    check(sqlite3_create_collation_v2(
+              raw, collation.c_str(), SQLITE_UTF8, nullptr,
+              [](void*, int na, const void* a, int nb, const void* b) {
+                  return compareTitles({static_cast<const char*>(a), static_cast<std::size_t>(na)},
+                                       {static_cast<const char*>(b), static_cast<std::size_t>(nb)});
+              },
+              nullptr),
+          raw, "collation");
     auto t0 = Clock::now();
     const Ids rawIds = rawLoad(raw, d);
     const double rawLoadTime = seconds(t0);
@@ -504,7 +522,7 @@ void run(std::int32_t n) {
     }
     report("structure summary", triples, storeSummary, seconds(t0));
 
-    rawDb.reset();
+    sqlite3_close(raw);
     store.close();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
