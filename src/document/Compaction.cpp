@@ -55,13 +55,11 @@ bool deleteEndedRows(storage::Database& db, std::int32_t before, ProgressWindow&
         if (destruction != -1 && destruction <= before) {
             rows.deleteRow();
             deleted = true;
-        } else {
-            if (rows.intField(col::kRowSystem) < before) {
-                rows.setField(col::kRowSystem, before);
-                rows.update();
-            }
-            rows.moveNext();
+        } else if (rows.intField(col::kRowSystem) < before) {
+            rows.setField(col::kRowSystem, before);
+            rows.update();
         }
+        rows.moveNext();
         progress.step(1);
     }
     return deleted;
@@ -81,11 +79,10 @@ void deleteUnusedConcepts(storage::Database& db, ProgressWindow& progress) {
     links.setIndex(idx::kId);
     while (!links.isEof()) {
         const std::int32_t id = links.intField(col::kLinkId);
-        if (byNode.seek(SeekOp::Equal, {id}) || byLeaf.seek(SeekOp::Equal, {-id})) {
-            links.moveNext();
-        } else {
+        if (!byNode.seek(SeekOp::Equal, {id}) && !byLeaf.seek(SeekOp::Equal, {-id})) {
             links.deleteRow();
         }
+        links.moveNext();
         progress.step(1);
     }
 
@@ -97,11 +94,10 @@ void deleteUnusedConcepts(storage::Database& db, ProgressWindow& progress) {
         const std::int32_t id = texts.intField(col::kTextId);
         const bool entity = byEntity.seek(SeekOp::GreaterOrEqual, {id}) &&
                             byEntity.intField(col::kLinkEntity) == id;
-        if (entity || byStem.seek(SeekOp::Equal, {id}) || byLeaf.seek(SeekOp::Equal, {id})) {
-            texts.moveNext();
-        } else {
+        if (!entity && !byStem.seek(SeekOp::Equal, {id}) && !byLeaf.seek(SeekOp::Equal, {id})) {
             texts.deleteRow();
         }
+        texts.moveNext();
         progress.step(1);
     }
 }

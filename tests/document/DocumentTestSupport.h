@@ -89,8 +89,8 @@ protected:
     // stays open.
     std::int32_t state(CTavloDoc& doc, std::int32_t node, const std::string& stem,
                        std::int32_t leaf) {
-        return doc.infoBase().addInfoitem(&doc, node, text(doc, stem), leaf, kSinceAlways,
-                                          kForEver, clockMoment(clock));
+        return doc.infoBase().addInfoitem(&doc, node, text(doc, stem), leaf, kSinceAlways, kForEver,
+                                          clockMoment(clock));
     }
     // The same for a new object of `entity` and a text datum (texts added in the
     // order entity, stem, datum).

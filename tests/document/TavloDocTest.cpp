@@ -15,9 +15,11 @@ TEST(ControlFileTest, NameReplacesFirstAndLastCharacters) {
     } cases[] = {
         {"/data/plan.tvl", "/data/~lan.tvc"},
         {"plan.tvl", "~lan.tvc"},
-        {"/d/\xC3\xB1" "and\xC3\xBA.tv\xC3\xA9", "/d/~and\xC3\xBA.tvc"}, // ñandú.tvé
+        {"/d/\xC3\xB1"
+         "and\xC3\xBA.tv\xC3\xA9",
+         "/d/~and\xC3\xBA.tvc"}, // ñandú.tvé
         {"/d/x", "/d/c"},
-        {"/d/c", "/d/~c"},             // would be the base itself
+        {"/d/c", "/d/~c"},               // would be the base itself
         {"/d/~lan.tvc", "/d/~~lan.tvc"}, // likewise
     };
     for (const auto& c : cases) {
@@ -148,8 +150,8 @@ TEST_F(DocumentTest, PasswordCommand) {
         if (c.said) {
             ASSERT_EQ(port.messages().size(), 1u);
             EXPECT_EQ(port.messages()[0].text, message(*c.said));
-            const bool error = *c.said == MessageId::InvalidPassword ||
-                               *c.said == MessageId::PasswordRetypeFailed;
+            const bool error =
+                *c.said == MessageId::InvalidPassword || *c.said == MessageId::PasswordRetypeFailed;
             EXPECT_EQ(port.messages()[0].icon, error ? Icon::Error : Icon::Information);
         } else {
             EXPECT_TRUE(port.messages().empty());
@@ -332,13 +334,17 @@ TEST_F(SelectionTest, OperationsKeepTheListsAndTheStatusText) {
          "1 concept selected (2 infoitems).",
          {2, 3}},
         {"deselect person 2", [&] { doc->deselectConcept(-p2); }, "No information selected.", {}},
-        {"select the text Ann", [&] { doc->selectConcept(ann); },
-         "1 concept selected (1 infoitem).", {1}},
-        {"select row 2, deselect it", [&] {
+        {"select the text Ann",
+         [&] { doc->selectConcept(ann); },
+         "1 concept selected (1 infoitem).",
+         {1}},
+        {"select row 2, deselect it",
+         [&] {
              doc->selectInfoitem(item(r2));
              doc->deselectInfoitem(r2);
          },
-         "1 concept selected (1 infoitem).", {1}},
+         "1 concept selected (1 infoitem).",
+         {1}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -410,8 +416,7 @@ TEST_F(SelectionTest, ARefusedDestroyLeavesBaseAndSelection) {
     EXPECT_EQ(selectedIds(), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_TRUE(view.hints.empty());
     ASSERT_FALSE(port.statusMessages().empty());
-    EXPECT_EQ(port.statusMessages().back().rfind("Now it is before the last change made: ", 0),
-              0u);
+    EXPECT_EQ(port.statusMessages().back().rfind("Now it is before the last change made: ", 0), 0u);
 }
 
 } // namespace
