@@ -118,6 +118,16 @@ TEST_F(CompactionTest, ForgetsTheHistoryAskedFor) {
     }
 }
 
+TEST_F(CompactionTest, AfterPreserveNothingOneUndoTakesEverythingAway) {
+    ASSERT_TRUE(compact(HistoryToKeep::Nothing));
+    clock.advance(10);
+    auto doc = openDocument();
+    ASSERT_TRUE(doc->canUndo());
+    doc->undo(nullptr);
+    EXPECT_EQ(dumpBase(*doc->infoBase().database()), "");
+    EXPECT_FALSE(doc->canUndo());
+}
+
 TEST_F(CompactionTest, ARefusedProbeLeavesTheFileUntouched) {
     const struct {
         const char* name;

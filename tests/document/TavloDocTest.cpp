@@ -419,5 +419,94 @@ TEST_F(SelectionTest, ARefusedDestroyLeavesBaseAndSelection) {
     EXPECT_EQ(port.statusMessages().back().rfind("Now it is before the last change made: ", 0), 0u);
 }
 
+TEST_F(SelectionTest, UndoAndRedoTellTheViewsAndKeepTheSelection) {
+    RecordingView active;
+    doc->addView(&active);
+    doc->selectConcept(-p1); // rows 1 and 3 through their node
+    const std::int32_t r4 = state(*doc, p1, "nickname", text(*doc, "Annie"));
+    ASSERT_EQ(endGroup(*doc), "");
+    const std::int32_t changed = now();
+    EXPECT_TRUE(doc->isInfoitemSelected(r4));
+    view.hints.clear();
+
+    clock.advance(60);
+    ASSERT_TRUE(doc->canUndo());
+    doc->undo(&active);
+    EXPECT_EQ(view.editorsClosed, 1);
+    ASSERT_EQ(view.hints.size(), 1u);
+    EXPECT_EQ(view.hints[0].code, HintCode::InfoitemsChanged);
+    EXPECT_EQ(view.hints[0].changedIds,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{r4, 0}}));
+    EXPECT_FALSE(doc->isInfoitemSelected(r4));
+    EXPECT_EQ(doc->selectionStatusText(), "1 concept selected (2 infoitems).");
+    EXPECT_EQ(port.statusMessages().back(),
+              message(MessageId::JumpedBack, {formatMoment(kStart, kPrecisionSecond, format)}));
+
+    view.hints.clear();
+    ASSERT_TRUE(doc->canRedo());
+    doc->redo(&active);
+    ASSERT_EQ(view.of(HintCode::InfoitemsAlive).size(), 1u);
+    ASSERT_EQ(view.of(HintCode::InfoitemsAlive)[0].aliveRows.size(), 1u);
+    EXPECT_EQ(view.of(HintCode::InfoitemsAlive)[0].aliveRows[0].id, r4);
+    ASSERT_EQ(active.added.size(), 1u);
+    EXPECT_EQ(active.added[0].id, r4);
+    EXPECT_TRUE(view.added.empty()); // only the active view is given the rows
+    EXPECT_TRUE(doc->isInfoitemSelected(r4));
+    EXPECT_EQ(doc->selectionStatusText(), "1 concept selected (3 infoitems).");
+    EXPECT_EQ(port.statusMessages().back(),
+              message(MessageId::JumpedForward, {formatMoment(changed, kPrecisionSecond, format)}));
+    EXPECT_FALSE(doc->canRedo());
+}
+
+TEST_F(SelectionTest, UndoOfADestroyBringsTheRowsBack) {
+    doc->selectInfoitem(item(r2));
+    ASSERT_TRUE(doc->destroySelected());
+    clock.advance(60);
+    view.hints.clear();
+    doc->undo(nullptr);
+    ASSERT_EQ(view.of(HintCode::InfoitemsAlive).size(), 1u);
+    EXPECT_EQ(view.of(HintCode::InfoitemsAlive)[0].aliveRows.at(0).id, r2);
+    EXPECT_TRUE(view.of(HintCode::InfoitemsChanged).empty());
+    EXPECT_EQ(doc->infoBase().readInfoitem(r2)->destructionMoment, -1);
+}
+
+TEST_F(DocumentTest, SavingABaseTakenBackBeforeItsLastSaveAsksFirst) {
+    const struct {
+        Answer answer;
+        bool saved;
+    } cases[] = {{Answer::No, false}, {Answer::Cancel, false}, {Answer::Yes, true}};
+    for (const auto& c : cases) {
+        TempDir folder;
+        file = folder / "base.tvl";
+        clock.set(kStart);
+        auto doc = newDocument();
+        fact(*doc, "person", "name", "Ann");
+        ASSERT_EQ(endGroup(*doc), "");
+        clock.advance(10);
+        ASSERT_TRUE(doc->save());
+        clock.advance(10);
+        doc->undo(nullptr);
+        ASSERT_EQ(rows(*doc), "");
+        clock.advance(10);
+        port = TestUserPort();
+        port.scriptAnswer(c.answer);
+        EXPECT_EQ(doc->save(), c.saved);
+        ASSERT_EQ(port.questions().size(), 1u);
+        EXPECT_EQ(port.questions()[0].text, message(MessageId::ConfirmSaveInThePast));
+        EXPECT_EQ(port.questions()[0].buttons, Buttons::YesNoCancel);
+        EXPECT_EQ(port.questions()[0].icon, Icon::Question);
+        if (!c.saved) {
+            EXPECT_EQ(port.statusMessages().back(), message(MessageId::ProcessCanceled));
+            EXPECT_EQ(rows(*doc), "");
+            EXPECT_TRUE(doc->canRedo());
+            continue;
+        }
+        // The undone row stays in the file, ended at the save.
+        EXPECT_EQ(rows(*doc), "1 1 2 3 [0,2147483647] " + std::to_string(kStart) + " " +
+                                  std::to_string(now()) + "\n");
+        EXPECT_FALSE(doc->canSave());
+    }
+}
+
 } // namespace
 } // namespace tavlo::test
