@@ -1,7 +1,10 @@
 #include "storage/Engine.h"
 #include "storage/EngineSupport.h"
+#include "storage/FilterShape.h"
 
 #include <cctype>
+#include <memory>
+#include <utility>
 
 namespace tavlo::storage {
 
@@ -137,6 +140,32 @@ std::string steerFilter(std::string_view filter) {
     return steered;
 }
 
+// Filters with more literals than this (long "In" lists) are run as written: a
+// statement of their shape would seldom be met again.
+constexpr std::size_t kMaxParameters = 999;
+
+// The real that SQLite makes of the digits of a literal. Its conversion is not
+// always the correctly rounded one that strtod gives, and a bound value must equal
+// the literal's to the last bit, so SQLite itself converts.
+double realOfLiteral(Database& db, detail::StatementCache& cache, std::string_view digits) {
+    static const std::string kSql = "SELECT CAST(?1 AS REAL)";
+    Statement cast = cache.take(kSql);
+    if (!cast) {
+        cast = Statement(db, kSql);
+    }
+    int rc = detail::bindText(cast.get(), 1, digits);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(cast.get());
+    }
+    double value = sqlite3_column_double(cast.get(), 0);
+    sqlite3_reset(cast.get());
+    if (rc != SQLITE_ROW) {
+        db.fail(rc);
+    }
+    cache.give(kSql, std::move(cast));
+    return value;
+}
+
 } // namespace
 
 struct Dynaset::Impl {
@@ -144,20 +173,94 @@ struct Dynaset::Impl {
     TableDef table;
     std::string sql;
     Statement select;
+    // Where the statement goes back when the walk is over; expired once the
+    // database is gone, and empty for a statement of its own.
+    std::weak_ptr<detail::StatementCache> home;
     bool eof = true;
 
     Impl(Database& database, const TableDef& def, std::string_view filter)
         : db(database), table(def) {
-        if (!db.tableExists(table.name)) {
-            throw StorageError(StorageError::Kind::Schema,
-                               "The file has no table " + table.name + ".");
+        try {
+            open(filter);
+        } catch (const StorageError& error) {
+            // Checked only now, so that a query does not pay for it.
+            if (error.kind() == StorageError::Kind::Other && !db.tableExists(table.name)) {
+                throw StorageError(StorageError::Kind::Schema,
+                                   "The file has no table " + table.name + ".");
+            }
+            throw;
         }
-        sql = "SELECT " + detail::selectList(table) + " FROM " + quoteName(table.name);
-        if (filter.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-            sql += " WHERE " + steerFilter(filter);
+    }
+
+    ~Impl() { release(); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void open(std::string_view filter) {
+        const std::string head =
+            "SELECT " + detail::selectList(table) + " FROM " + quoteName(table.name);
+        auto withCondition = [&](const std::string& condition) {
+            return condition.empty() ? head : head + " WHERE " + condition;
+        };
+        bool blank = filter.find_first_not_of(" \t\r\n") == std::string_view::npos;
+        std::string steered = blank ? std::string() : steerFilter(filter);
+        detail::FilterShape shape = detail::shapeFilter(steered);
+        sql = withCondition(shape.text);
+        if (shape.literals.size() > kMaxParameters || !prepareShared(shape.literals)) {
+            sql = withCondition(steered);
+            select = Statement(db, sql);
         }
-        select = Statement(db, sql);
         step();
+    }
+
+    // Takes the statement of the filter's shape from the cache (or prepares it) and
+    // binds the literals in order. False, with no statement, when SQLite does not see
+    // one parameter for each literal: then the filter is better run as written.
+    bool prepareShared(const std::vector<detail::FilterLiteral>& literals) {
+        const std::shared_ptr<detail::StatementCache>& cache = db.statementCache();
+        select = cache->take(sql);
+        if (!select) {
+            select = Statement(db, sql);
+        }
+        if (sqlite3_bind_parameter_count(select.get()) != static_cast<int>(literals.size())) {
+            select = Statement();
+            return false;
+        }
+        home = cache;
+        for (std::size_t i = 0; i < literals.size(); ++i) {
+            const detail::FilterLiteral& literal = literals[i];
+            int at = static_cast<int>(i + 1);
+            int rc;
+            if (literal.real) {
+                std::string_view digits = literal.text;
+                bool negative = digits.front() == '-';
+                // The parser reads the digits and negates the value, and so does this.
+                double value = realOfLiteral(db, *cache, digits.substr(negative ? 1 : 0));
+                rc = sqlite3_bind_double(select.get(), at, negative ? -value : value);
+            } else {
+                rc = sqlite3_bind_int64(select.get(), at, literal.integer);
+            }
+            if (rc != SQLITE_OK) {
+                db.fail(rc);
+            }
+        }
+        return true;
+    }
+
+    // Gives the statement back for the next dynaset of the same shape.
+    void release() noexcept {
+        if (!select) {
+            return;
+        }
+        sqlite3_reset(select.get());
+        if (std::shared_ptr<detail::StatementCache> cache = home.lock()) {
+            try {
+                cache->give(sql, std::move(select));
+            } catch (...) {
+                // Out of memory: the statement is merely not kept.
+            }
+        }
+        select = Statement();
     }
 
     void step() {
@@ -167,12 +270,13 @@ struct Dynaset::Impl {
             return;
         }
         eof = true;
-        sqlite3_reset(select.get());
+        release();
         if (rc != SQLITE_DONE) {
             db.fail(rc);
         }
     }
 
+    // The statement's column of a field of the current row.
     int column(std::size_t position, ColumnType type) const {
         detail::checkColumnType(detail::columnAt(table, position), type);
         if (eof) {
@@ -208,7 +312,8 @@ std::int32_t Dynaset::intField(std::size_t column) const {
 }
 
 double Dynaset::realField(std::size_t column) const {
-    return sqlite3_column_double(impl_->select.get(), impl_->column(column, ColumnType::Real));
+    int at = impl_->column(column, ColumnType::Real);
+    return sqlite3_column_double(impl_->select.get(), at);
 }
 
 std::string Dynaset::textField(std::size_t column) const {

@@ -21,6 +21,8 @@ using Kind = StorageError::Kind;
 namespace {
 
 constexpr std::size_t kHeaderSize = 100;
+// Enough for every filter shape a session of queries uses over and over.
+constexpr std::size_t kSharedStatements = 32;
 constexpr std::size_t kApplicationIdOffset = 68;
 constexpr char kSqliteMagic[] = "SQLite format 3"; // with its terminating zero: 16 bytes
 constexpr std::array<unsigned char, 19> kJetMagic = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a',
@@ -231,9 +233,13 @@ std::string createIndexSql(const TableDef& table, const IndexDef& index) {
 
 } // namespace
 
-Database::Database(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+Database::Database(sqlite3* db, std::filesystem::path path)
+    : db_(db), path_(std::move(path)),
+      statements_(std::make_shared<detail::StatementCache>(kSharedStatements)) {}
 
 Database::~Database() {
+    // A statement left prepared would keep the file open and locked after closing.
+    statements_->clear();
     // Closing rolls back an open transaction; statements of recordsets that outlive
     // the database keep the connection alive until they are finalized.
     sqlite3_close_v2(db_);

@@ -15,11 +15,16 @@ struct sqlite3;
 
 namespace tavlo::storage {
 
+namespace detail {
+class StatementCache;
+}
+
 // The database engine layer: the few operations an information base needs, over
 // SQLite. A database file holds tables whose rows are read and written through
 // three kinds of recordset: a table recordset with a current index (ordered walks
 // and seeks), an append recordset (adding rows) and a filtered dynaset (queries).
-// Every statement is prepared once per recordset and reused.
+// Every statement is prepared once per recordset and reused; dynasets whose filters
+// differ only in their numbers share one statement of the database.
 //
 // Failures of the engine (not a database, in use, I/O error, disk full, corrupt
 // file) are thrown as StorageError; a failed operation leaves the data as it was.
@@ -134,6 +139,10 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // The prepared statements that dynasets of this database share; finalized when
+    // the database is destroyed (a dynaset that outlives it keeps its own statement).
+    const std::shared_ptr<detail::StatementCache>& statementCache() const { return statements_; }
+
     // Throws the StorageError for a failed SQLite result code of this connection.
     // When SQLite rolled the whole transaction back on its own, the transaction
     // depth drops to 0 so that it matches the file.
@@ -148,6 +157,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
+    std::shared_ptr<detail::StatementCache> statements_;
     // Mutable so that a failure seen by a const reader can resynchronise them.
     mutable int depth_ = 0;
     mutable std::uint64_t generation_ = 0;
@@ -235,6 +245,9 @@ private:
 // with StorageError (Other); a missing table is Schema. The term "dbDes = -1" next to
 // other terms is evaluated without its index, so that the query uses the index of a
 // selective term. Rows written while the walk is open may or may not be met.
+// The numbers of the filter are bound as parameters of a statement the database
+// keeps for the filter's shape, so that a query does not pay for preparing it; the
+// rows are exactly those of the filter as written.
 class Dynaset {
 public:
     Dynaset(Database& db, const TableDef& table, std::string_view filter);
@@ -248,7 +261,9 @@ public:
     double realField(std::size_t column) const;
     std::string textField(std::size_t column) const;
 
-    // The SQL the filter became (for the query-plan tests).
+    // The SQL that runs (for the query-plan tests): the filter's shape, with "?"
+    // where its numbers stood, or the filter as written when it has too many numbers
+    // or parts whose numbers must stay (function calls, subqueries, parameters).
     const std::string& sql() const;
 
 private:

@@ -41,6 +41,29 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
+Statement StatementCache::take(std::string_view sql) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first == sql) {
+            Statement statement = std::move(it->second);
+            entries_.erase(it);
+            return statement;
+        }
+    }
+    return {};
+}
+
+void StatementCache::give(std::string sql, Statement statement) {
+    for (const auto& entry : entries_) {
+        if (entry.first == sql) {
+            return;
+        }
+    }
+    entries_.emplace_front(std::move(sql), std::move(statement));
+    while (entries_.size() > capacity_) {
+        entries_.pop_back();
+    }
+}
+
 void Cell::load(sqlite3_stmt* stmt, int column) {
     type = sqlite3_column_type(stmt, column);
     integer = 0;

@@ -2,10 +2,13 @@
 
 #include "storage/Engine.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Pieces shared by the engine layer's classes; not part of its interface.
 namespace tavlo::storage::detail {
@@ -29,6 +32,27 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Prepared statements kept for reuse, keyed by their SQL text; when more than
+// `capacity` are kept, the one given back longest ago is finalized. A statement is
+// out of the cache while it is used, so two users never share one: a second user
+// of the same SQL finds none and prepares its own.
+class StatementCache {
+public:
+    explicit StatementCache(std::size_t capacity) : capacity_(capacity) {}
+
+    // The statement kept for `sql`, taken out of the cache; an empty one when none is.
+    Statement take(std::string_view sql);
+    // Keeps a statement that is reset and no longer used; one already kept for the
+    // same SQL stays and this one is finalized.
+    void give(std::string sql, Statement statement);
+    // Finalizes every statement kept (before the connection closes).
+    void clear() { entries_.clear(); }
+
+private:
+    std::size_t capacity_;
+    std::list<std::pair<std::string, Statement>> entries_; // most recently given first
 };
 
 // A value read from a row or held as a seek key, kept apart from its statement so

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sqlite3.h>
@@ -579,8 +580,9 @@ TEST(Dynaset, ReadsTheRowsOfItsFilter) {
     }
     EXPECT_EQ(ids, (std::set<std::int32_t>{1, 3}));
 
+    // The alive test keeps its index only when it stands alone; its value is bound.
     Dynaset byNode(*db, table, "dbNud In (4) And dbDes = -1 ");
-    EXPECT_NE(byNode.sql().find("+dbDes = -1"), std::string::npos);
+    EXPECT_NE(byNode.sql().find("In (?) And +dbDes = ? "), std::string::npos) << byNode.sql();
     ASSERT_FALSE(byNode.isEof());
     EXPECT_EQ(byNode.intField(Hoj), 3);
     byNode.moveNext();
@@ -593,6 +595,271 @@ TEST(Dynaset, ReadsTheRowsOfItsFilter) {
         EXPECT_THROW(Dynaset(*db, table, bad), StorageError);
     }
     EXPECT_TRUE(db->tableExists("dbTabRam"));
+}
+
+// ---------------------------------------------------------------------------
+// Dynasets share one prepared statement per filter shape: the rows must be those of
+// the filter as written.
+
+// A base with rows of every table: random infoitems, texts with digits in them, and
+// quantities written as SQL literals whose conversion is not the correctly rounded one.
+std::unique_ptr<Database> filledBase(const std::filesystem::path& path) {
+    auto db = makeInformationBase(path);
+    std::mt19937 random(11);
+    std::vector<Infoitem> rows;
+    for (std::int32_t id = 1; id <= 3000; ++id) {
+        auto pick = [&](std::int32_t n) { return static_cast<std::int32_t>(random() % n); };
+        std::int32_t leaf = pick(2) == 0 ? 1 + pick(5000) : -pick(3000);
+        std::int32_t ini = pick(3) == 0 ? pick(1000) : 0;
+        std::int32_t fin = pick(3) == 0 ? ini + pick(1000) : kForever;
+        std::int32_t sis = pick(2) == 0 ? kForever - pick(3) : -kForever + pick(3);
+        rows.push_back({{id, 1 + pick(60), 1 + pick(40), leaf, ini, fin, sis,
+                         pick(10) == 0 ? 100000 + id : -1, 1 + pick(9), 0}});
+    }
+    db->begin();
+    addRows(*db, rows);
+    const char* inserts[] = {
+        "INSERT INTO dbTabEnt VALUES (1, 'Room 101'), (2, '5'), (3, 'it''s 7'), (4, 'x'), "
+        "(5, '0x3'), (6, '-1'), (7, '101')",
+        "INSERT INTO dbTabLig VALUES (1, 89510.9632450391, 3), (2, 999933821.2747741345, 3), "
+        "(3, 1062101269.7e-237, 4), (4, -0.1, 4), (5, 2.5, 3), (6, 1e3, 3), (7, -2.5, 4), "
+        "(8, 0.5, 3), (9, 0.1, 3), (10, 6828.6644275394700e-298, 3)",
+    };
+    for (const char* insert : inserts) {
+        EXPECT_EQ(sqlite3_exec(db->handle(), insert, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    db->commit();
+    return db;
+}
+
+using Ids = std::optional<std::vector<std::int32_t>>;
+
+// The first column of the rows SQLite gives for the filter as written, in order of
+// value; nothing when SQLite refuses it.
+Ids literalIds(Database& db, const TableDef& table, const std::string& filter) {
+    std::string sql = "SELECT " + table.columns[0].name + " FROM " + table.name;
+    if (filter.find_first_not_of(' ') != std::string::npos) {
+        sql += " WHERE " + filter;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    std::vector<std::int32_t> ids;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ids.push_back(sqlite3_column_int(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        return std::nullopt;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Ids dynasetIds(Database& db, const TableDef& table, const std::string& filter,
+               std::string* sql = nullptr) {
+    try {
+        Dynaset rs(db, table, filter);
+        std::vector<std::int32_t> ids;
+        for (; !rs.isEof(); rs.moveNext()) {
+            ids.push_back(rs.intField(0));
+        }
+        if (sql != nullptr) {
+            *sql = rs.sql();
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    } catch (const StorageError&) {
+        return std::nullopt;
+    }
+}
+
+std::string inList(int count, int first, int step) {
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        list += (i == 0 ? "" : ",") + std::to_string(first + i * step);
+    }
+    return list;
+}
+
+TEST(Dynaset, SharedStatementsGiveTheRowsOfTheFilterAsWritten) {
+    TempDir dir;
+    auto db = filledBase(dir / "base.tvl");
+    const TableDef texts = informationBaseTables()[0];
+    const TableDef links = informationBaseTables()[1];
+    const TableDef infoitems = rowTable();
+    struct Case {
+        const TableDef& table;
+        std::string filter;
+        int parameters; // the "?" in the SQL run; -1 when the filter is refused
+    };
+    const std::vector<Case> cases = {
+        {infoitems, "dbNud In (3,5) And dbHoj > 0 And dbIni < 100 And dbFin > 160 And dbDes = -1 ",
+         6},
+        // The same shape with other values, right after it.
+        {infoitems,
+         "dbNud In (7,9) And dbHoj > -50 And dbIni < 500 And dbFin > 600 And dbDes = -1 ", 6},
+        {infoitems, "dbNud In (9) And dbFin Between 11  And 760 And dbDes = -1 ", 4},
+        {infoitems, "dbNud In (12) And dbFin Between 100  And 900 And dbDes = -1 ", 4},
+        {infoitems,
+         "dbTal In (" + inList(200, 1, 1) +
+             ") And dbIni Between 100  And 199 And "
+             "dbDes = -1 ",
+         203},
+        {infoitems, "dbHoj In (" + inList(200, -2999, 15) + ") And dbDes = -1 ", 201},
+        {infoitems, "dbHoj In (" + inList(1200, -2999, 4) + ") And dbDes = -1 ", 0},
+        {infoitems, "dbHoj In (-3,-14, - 20,7) And dbDes = -1", 5},
+        {infoitems, "dbHoj Between -500 And -100 Or dbHoj > 4990", 3},
+        {infoitems, "dbIni-1 < 5 And dbFin -1 > 900 And (dbNud)-3 = 0", 6},
+        {infoitems, "dbIni - -1 = 1 And dbNud*-1 = -3", 4},
+        {infoitems, "Case When dbHoj < 0 Then -1 Else 1 End = -1 And dbNud < 5", 5},
+        {infoitems, "dbNud Is Not -1 And dbNud Not In (1,2,3) And Not dbNud > 5", 5},
+        {infoitems, "dbNud = 3 -- Or dbNud = 5\n Or dbNud = /* 5 */ 7", 2},
+        {infoitems, "dbNud In(3,5)And dbDes=-1", 3},
+        {infoitems, "dbSis >= 2147483646 And dbSis < 9223372036854775807", 2},
+        {infoitems, "dbSis > -9223372036854775808 And dbSis < -2147483645", 2},
+        {infoitems,
+         "dbSis < 99999999999999999999 And dbSis >= -9223372036854775809 And "
+         "dbNud = 4",
+         1},
+        {infoitems, "dbNud = 0x3 Or dbNud = -0x4", 0},
+        {infoitems, "dbIni < 99.5 And dbIni > 1e1 Or dbIni = 1.0e2", 3},
+        {infoitems, "abs(dbHoj) = 14 Or likelihood(dbNud = 3, 0.5)", 0},
+        {infoitems, "Cast(dbHoj As Numeric(10, 2)) = -14", 0},
+        {infoitems, "dbNud In (Select dbNud From dbTabRam Order By 1 Desc Limit 3)", 0},
+        {infoitems, "dbNud = ? Or dbNud = 3", 1},
+        {infoitems, "dbTabRam.dbNud = 3", 1},
+        {infoitems, "", 0},
+        {infoitems, "dbNud = 1abc", -1},
+        {infoitems, "dbNud = 1.2.3", -1},
+        {infoitems, "dbNud = 1e", -1},
+        {infoitems, "dbNud = 3 And", -1},
+        {infoitems, "dbNud In (3,5", -1},
+        {infoitems, "dbTabRam.5 = 3", -1},
+        {texts, "dbTit = 'Room 101' Or dbInd = 3", 1},
+        {texts, "dbTit Like '%1%' And dbInd > 1", 1},
+        {texts, "\"dbInd\" > 2 And [dbInd] < 5 And `dbInd` <> 3", 3},
+        {texts, "dbTit = 'it''s 7' Or dbTit = '0x3' Or dbTit = -1 Or dbTit = 5", 2},
+        {links, "dbNum = 89510.9632450391 Or dbNum = 999933821.2747741345", 2},
+        {links, "dbNum = 1062101269.7e-237 Or dbNum = 6828.6644275394700e-298", 2},
+        {links, "dbNum = -0.1 Or dbNum = -2.5 Or dbNum = .1", 3},
+        {links, "dbNum > .5 And dbNum < 1E3 Or dbNum Between 1.5 And 2.5e0", 4},
+        {links, "dbEnt = 3 And dbNum >= 1000", 2},
+    };
+    // Twice, so that the second round takes every statement from the cache.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.filter.substr(0, 200) + (round == 1 ? " (again)" : ""));
+            std::string sql;
+            Ids expected = literalIds(*db, c.table, c.filter);
+            Ids got = dynasetIds(*db, c.table, c.filter, &sql);
+            ASSERT_EQ(got.has_value(), expected.has_value());
+            ASSERT_EQ(expected.has_value(), c.parameters >= 0);
+            if (!got) {
+                continue;
+            }
+            EXPECT_EQ(*got, *expected);
+            EXPECT_EQ(std::count(sql.begin(), sql.end(), '?'), c.parameters) << sql;
+        }
+    }
+    // The filters find something, so that the comparisons mean something.
+    EXPECT_FALSE(literalIds(*db, links, cases[36].filter)->empty());
+    EXPECT_EQ(literalIds(*db, links, cases[37].filter)->size(), 2u);
+    EXPECT_FALSE(literalIds(*db, infoitems, cases[0].filter)->empty());
+}
+
+TEST(Dynaset, DynasetsOfOneShapeWalkAtOnce) {
+    TempDir dir;
+    auto db = filledBase(dir / "base.tvl");
+    const TableDef table = rowTable();
+    const std::string filters[] = {"dbNud In (3,5) And dbDes = -1 ",
+                                   "dbNud In (7,9) And dbDes = -1 ",
+                                   "dbNud In (3,5) And dbDes = -1 "};
+    std::vector<std::unique_ptr<Dynaset>> open;
+    std::vector<std::vector<std::int32_t>> walked(std::size(filters));
+    // Each stands on its first row when made; then they move in turn.
+    for (const std::string& filter : filters) {
+        open.push_back(std::make_unique<Dynaset>(*db, table, filter));
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            if (!open[i]->isEof()) {
+                walked[i].push_back(open[i]->intField(Ind));
+                open[i]->moveNext();
+                moved = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        SCOPED_TRACE(filters[i]);
+        std::sort(walked[i].begin(), walked[i].end());
+        EXPECT_EQ(walked[i], *literalIds(*db, table, filters[i]));
+        EXPECT_FALSE(walked[i].empty());
+    }
+    // A walk left halfway does not disturb the next dynaset of its shape.
+    Dynaset halfway(*db, table, filters[0]);
+    ASSERT_FALSE(halfway.isEof());
+    halfway.moveNext();
+    EXPECT_EQ(dynasetIds(*db, table, filters[1]), literalIds(*db, table, filters[1]));
+    EXPECT_EQ(dynasetIds(*db, table, filters[0]), literalIds(*db, table, filters[0]));
+    std::vector<std::int32_t> rest;
+    for (; !halfway.isEof(); halfway.moveNext()) {
+        rest.push_back(halfway.intField(Ind));
+    }
+    EXPECT_EQ(rest.size() + 1, walked[0].size());
+}
+
+// The statements of this program's dynasets open on the connection.
+std::map<std::string, int> dynasetStatements(Database& db) {
+    std::map<std::string, int> statements;
+    for (sqlite3_stmt* stmt = sqlite3_next_stmt(db.handle(), nullptr); stmt != nullptr;
+         stmt = sqlite3_next_stmt(db.handle(), stmt)) {
+        std::string sql = sqlite3_sql(stmt);
+        if (sql.rfind("SELECT rowid", 0) == 0) {
+            ++statements[sql];
+        }
+    }
+    return statements;
+}
+
+TEST(Dynaset, SharedStatementsAreFewAndLeaveWithTheDatabase) {
+    TempDir dir;
+    const TableDef table = rowTable();
+    auto db = filledBase(dir / "base.tvl");
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5; ++i) {
+            dynasetIds(*db, table, "dbNud In (" + std::to_string(i) + ") And dbDes = -1");
+        }
+    }
+    EXPECT_EQ(dynasetStatements(*db).size(), 1u);
+    // Many shapes: the cache keeps a few of them.
+    for (int length = 1; length <= 60; ++length) {
+        dynasetIds(*db, table, "dbNud In (" + inList(length, 1, 1) + ") And dbDes = -1");
+    }
+    std::map<std::string, int> statements = dynasetStatements(*db);
+    EXPECT_LE(statements.size(), 32u);
+    EXPECT_GE(statements.size(), 16u);
+    for (const auto& [sql, count] : statements) {
+        EXPECT_EQ(count, 1) << sql;
+    }
+
+    // A dynaset that outlives its database keeps its own statement to the end, and
+    // closing the database leaves no statement behind to hold the file.
+    auto survivor = std::make_unique<Dynaset>(*db, table, "dbNud In (3,5) And dbDes = -1 ");
+    ASSERT_FALSE(survivor->isEof());
+    db.reset();
+    survivor.reset();
+    auto reopened = Database::open(dir / "base.tvl", kAppId);
+    EXPECT_EQ(dynasetIds(*reopened, table, "dbNud In (3,5) And dbDes = -1 ")->empty(), false);
+    reopened.reset();
+    db = filledBase(dir / "other.tvl");
+    dynasetIds(*db, table, "dbNud In (3,5) And dbDes = -1 ");
+    db.reset();
+    EXPECT_NO_THROW(Database::open(dir / "other.tvl", kAppId));
 }
 
 } // namespace
