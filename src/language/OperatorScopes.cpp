@@ -99,13 +99,70 @@ private:
                     continue;
                 }
                 scopes_.push_back(scope);
-                const bool goOn = choose(j + 1);
+                const bool goOn = !operandsBalance(j) || choose(j + 1);
                 scopes_.pop_back();
                 if (!goOn) {
                     return false;
                 }
             }
             if (j == 0 && progress_.step(1)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Every simple sentence holds exactly one verb and one whose or the word. So both
+    // operands of an operator must keep the same number of them (at most one) in each
+    // of their simple sentences: a cheap test that cuts the enumeration down long
+    // before the word orders are tried.
+    struct Once {
+        int verbs = 0;
+        int intros = 0;
+        friend bool operator==(const Once&, const Once&) = default;
+    };
+
+    // What the words first..last keep in each of their simple sentences, given the
+    // scopes chosen so far (all operators inside the range must have one).
+    Once kept(int first, int last) const {
+        Once once;
+        for (int p = first; p <= last;) {
+            const OperatorScope* outer = nullptr;
+            for (const OperatorScope& s : scopes_) {
+                if (s.leftFirst == p && s.rightLast <= last &&
+                    (outer == nullptr || s.rightLast > outer->rightLast)) {
+                    outer = &s;
+                }
+            }
+            if (outer != nullptr) {
+                const Once left = kept(outer->leftFirst, outer->op - 1);
+                once.verbs += left.verbs;
+                once.intros += left.intros;
+                p = outer->rightLast + 1;
+                continue;
+            }
+            const TokenKind kind = analysis_.kind(p);
+            once.verbs += isVerb(kind) ? 1 : 0;
+            once.intros += kind == TokenKind::Whose || kind == TokenKind::The ? 1 : 0;
+            ++p;
+        }
+        return once;
+    }
+
+    // Checks the operators whose right operand the scope of operator j completes: its
+    // own when no operator stands in it, and those of earlier operators whose right
+    // operand ends after operator j with no later operator in it.
+    bool operandsBalance(std::size_t j) const {
+        const int nextOp = j + 1 < ops_.size() ? ops_[j + 1] : span_.last + 1;
+        for (const OperatorScope& s : scopes_) {
+            if (s.rightLast < ops_[j] && s.op != ops_[j]) {
+                continue; // completed earlier
+            }
+            if (s.rightLast >= nextOp) {
+                continue; // a later operator is still to come inside it
+            }
+            const Once left = kept(s.leftFirst, s.op - 1);
+            if (left.verbs > 1 || left.intros > 1 || !(left == kept(s.op + 1, s.rightLast))) {
                 return false;
             }
         }

@@ -338,6 +338,27 @@ TEST_F(AnalyserTest, SimpleSentencesOfAnOperator) {
     EXPECT_EQ(only.simple[1].positions, (std::vector<int>{1, 2, 3, 4, 5, 8}));
 }
 
+// Data joined by n operators can be grouped in Catalan(n) ways, and every grouping is
+// one analysis; a sentence made of n + 1 whole sentences likewise.
+TEST_F(AnalyserTest, EveryGroupingOfSeveralOperatorsIsFound) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"a car wh colour s red or blue and green", 2},
+        {"a car wh colour s red or blue and green exc white", 5},
+        {"a n car =c wh n colour fr 2020/01/01 to 2020/12/31 s red or blue and green exc white "
+         "or black",
+         14},
+        {"a car wh colour s red or a bike wh colour s blue and a boat wh colour s green exc a "
+         "car wh price s 5 euro or a car wh colour s white",
+         14},
+        {"a car or a bike or a boat wh colour s red or blue and green", 2 * 2},
+    };
+    for (const auto& [phrase, count] : cases) {
+        const PhraseAnalysis analysis = analyse(phrase);
+        ASSERT_FALSE(analysis.hasError()) << phrase << ": " << analysis.errorMessage;
+        EXPECT_EQ(analysis.analyses.at(0).size(), count) << phrase;
+    }
+}
+
 TEST_F(AnalyserTest, CancellingTheEnumerationStopsTheRun) {
     port.scriptCancelAtStep(1);
     const PhraseAnalysis analysis = analyse("a car wh colour s red or blue");
