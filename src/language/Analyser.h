@@ -51,7 +51,11 @@ private:
     UserPort& port_;
 };
 
-// Leaves an error in the analysis; returns false so that steps can `return fail(...)`.
-bool fail(PhraseAnalysis& analysis, std::string message, CharRange range);
+// Leaves an error in the analysis; returns false so that steps can `return failWith(...)`.
+bool failWith(PhraseAnalysis& analysis, std::string message, CharRange range);
+
+// Whether the error's range runs from the first character of the first word to the
+// last character of the last word: the phrase was not understood from its start.
+bool errorCoversWholePhrase(const PhraseAnalysis& analysis);
 
 } // namespace tavlo

@@ -75,19 +75,22 @@ bool Analyser::checkBraces(PhraseAnalysis& analysis) const {
         int unmatched = 0;
         const std::vector<BracePair> pairs = bracePairs(analysis, span, unmatched);
         if (unmatched != 0) {
-            return fail(analysis, message(MessageId::BraceMisplaced), analysis.range(unmatched));
+            return failWith(analysis, message(MessageId::BraceMisplaced),
+                            analysis.range(unmatched));
         }
         std::vector<SentenceAnalysis>& found = analysis.analyses[k];
         if (found.empty()) {
             const int at = std::clamp(analysis.furthestFailure[k], span.first, span.last);
-            return fail(analysis, message(MessageId::CantUnderstandAfterWord), analysis.range(at));
+            return failWith(analysis, message(MessageId::CantUnderstandAfterWord),
+                            analysis.range(at));
         }
         const int offending = firstDisagreement(pairs, found.front(), span);
         std::erase_if(found, [&](const SentenceAnalysis& a) {
             return firstDisagreement(pairs, a, span) != 0;
         });
         if (found.empty()) {
-            return fail(analysis, message(MessageId::BraceMisplaced), analysis.range(offending));
+            return failWith(analysis, message(MessageId::BraceMisplaced),
+                            analysis.range(offending));
         }
     }
     return true;

@@ -279,7 +279,7 @@ bool Analyser::analyseSentences(PhraseAnalysis& analysis) const {
             port_.showMessage(message(MessageId::SplitPhraseSuggestion), Icon::Exclamation);
             analysis.analyses.clear();
             analysis.furthestFailure.clear();
-            return fail(analysis, message(MessageId::ProcessCanceled), {-1, -1});
+            return failWith(analysis, message(MessageId::ProcessCanceled), {-1, -1});
         }
         analysis.analyses[k] = enumerator.takeAnalyses();
         analysis.furthestFailure[k] = enumerator.furthestFailure();

@@ -31,12 +31,6 @@ bool hasContent(std::string_view word, std::string_view delimiter) {
 
 } // namespace
 
-bool fail(PhraseAnalysis& analysis, std::string message, CharRange range) {
-    analysis.errorMessage = std::move(message);
-    analysis.errorRange = range;
-    return false;
-}
-
 // The order of the comparisons matters where words could be read two ways: a
 // special word wins over a number, a number over a moment, and only a word that is
 // nothing else is plain.
@@ -98,21 +92,21 @@ bool Analyser::classify(PhraseAnalysis& analysis) const {
         const CharRange& at = analysis.range(p);
         if (isOperator(token.kind)) {
             if (first || isOperator(analysis.kind(p - 1))) {
-                return fail(analysis, message(MessageId::OperatorWithoutPreviousOperand), at);
+                return failWith(analysis, message(MessageId::OperatorWithoutPreviousOperand), at);
             }
             if (last) {
-                return fail(analysis, message(MessageId::OperatorWithoutNextOperand), at);
+                return failWith(analysis, message(MessageId::OperatorWithoutNextOperand), at);
             }
         } else if (token.kind == K::Separator) {
             if (first) {
-                return fail(analysis, message(MessageId::SeparatorWithoutPreviousSentence), at);
+                return failWith(analysis, message(MessageId::SeparatorWithoutPreviousSentence), at);
             }
             if (p == count) {
-                return fail(analysis, message(MessageId::SeparatorWithoutNextSentence), at);
+                return failWith(analysis, message(MessageId::SeparatorWithoutNextSentence), at);
             }
             analysis.sentenceEnds.push_back(p);
         } else if (token.kind == K::PlainWord && !hasContent(word, delimiter)) {
-            return fail(analysis, message(MessageId::EmptyWord), at);
+            return failWith(analysis, message(MessageId::EmptyWord), at);
         }
     }
     analysis.sentenceEnds.push_back(count + 1);

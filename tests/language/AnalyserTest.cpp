@@ -239,6 +239,12 @@ TEST_F(AnalyserTest, ErrorsCarryMessageAndRange) {
     }
 }
 
+TEST_F(AnalyserTest, ErrorOverTheWholePhraseIsToldApart) {
+    EXPECT_TRUE(errorCoversWholePhrase(analyse("  hello ")));
+    EXPECT_FALSE(errorCoversWholePhrase(analyse("a car wh colour s")));
+    EXPECT_FALSE(errorCoversWholePhrase(analyse("a car wh colour s red")));
+}
+
 TEST_F(AnalyserTest, AnalysesInBothOrders) {
     const struct {
         const char* name;
