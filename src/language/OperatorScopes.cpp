@@ -153,6 +153,11 @@ private:
     // own when no operator stands in it, and those of earlier operators whose right
     // operand ends after operator j with no later operator in it.
     bool operandsBalance(std::size_t j) const {
+        const OperatorScope& own = scopes_.back();
+        const Once ownLeft = kept(own.leftFirst, own.op - 1);
+        if (ownLeft.verbs > 1 || ownLeft.intros > 1) {
+            return false;
+        }
         const int nextOp = j + 1 < ops_.size() ? ops_[j + 1] : span_.last + 1;
         for (const OperatorScope& s : scopes_) {
             if (s.rightLast < ops_[j] && s.op != ops_[j]) {
