@@ -8,6 +8,7 @@
 #include "storage/Engine.h"
 #include "storage/Schema.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tavlo {
@@ -40,6 +41,29 @@ std::unique_ptr<TableRecordset> openAt(storage::Database& db, const storage::Tab
     auto rs = std::make_unique<TableRecordset>(db, table);
     rs->setIndex(index);
     return rs;
+}
+
+// A row made and ended by two changes stamped with the same second is brought
+// back and removed by one undo, and added and ended again by its redo. The views
+// show it neither before nor after, so they are told nothing of it.
+void dropRowsThatCameAndWent(History::Outcome& out) {
+    std::vector<std::int32_t> removed = out.removedIds;
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::int32_t> both;
+    for (const InfoitemRow& row : out.aliveRows) {
+        if (std::binary_search(removed.begin(), removed.end(), row.id)) {
+            both.push_back(row.id);
+        }
+    }
+    if (both.empty()) {
+        return;
+    }
+    std::sort(both.begin(), both.end());
+    const auto gone = [&](std::int32_t id) {
+        return std::binary_search(both.begin(), both.end(), id);
+    };
+    std::erase_if(out.aliveRows, [&](const InfoitemRow& row) { return gone(row.id); });
+    std::erase_if(out.removedIds, gone);
 }
 
 } // namespace
@@ -120,6 +144,7 @@ History::Outcome History::undo(RowChangeObserver* observer, UserPort& port,
         throw;
     }
     if (!out.removedIds.empty() || !out.aliveRows.empty()) {
+        dropRowsThatCameAndWent(out);
         out.statusMessage =
             message(MessageId::JumpedBack, {formatMoment(out.moment, kPrecisionSecond, format)});
     }
@@ -228,6 +253,7 @@ History::Outcome History::redo(RowChangeObserver* observer, UserPort& port,
         throw;
     }
     if (!out.removedIds.empty() || !out.aliveRows.empty()) {
+        dropRowsThatCameAndWent(out);
         out.statusMessage =
             message(MessageId::JumpedForward, {formatMoment(out.moment, kPrecisionSecond, format)});
     }

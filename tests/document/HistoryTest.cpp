@@ -390,5 +390,33 @@ TEST_F(HistoryTest, EvolveKeepsTheOldLeafAroundTheNewIntervalAndUndoTakesItBack)
     EXPECT_EQ(store.changeFlags(), 0);
 }
 
+TEST_F(HistoryTest, ARowWidenedInPlaceKeepsTheHistoryAndItsReplacements) {
+    const std::int32_t person = object("person");
+    const std::int32_t colour = text("colour");
+    const std::int32_t red = text("red");
+    add(person, colour, red, 100, 0, 10);
+    ASSERT_EQ(endGroup(), "");
+
+    // Bridging an older row and a row of this change: the older one is replaced
+    // by the row of this change, widened where it stands.
+    EXPECT_EQ(add(person, colour, red, 200, 20, 30), 2);
+    EXPECT_EQ(add(person, colour, red, 200, 10, 20), 2);
+    std::vector<std::int32_t> shown{1};
+    ASSERT_EQ(endGroup(&shown), "");
+    EXPECT_EQ(rows(), "1 1 2 3 [0,10] 100 200\n2 1 2 3 [0,30] 200 -1\n");
+    EXPECT_EQ(observer.replaced.back(),
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}}));
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{2}));
+
+    // A clock back at that change's moment must not widen what it stated then.
+    add(person, colour, text("blue"), 300);
+    ASSERT_EQ(endGroup(), "");
+    const std::string before = rows();
+    EXPECT_EQ(add(person, colour, red, 200, 0, 40), 2);
+    EXPECT_EQ(endGroup(), message(MessageId::ClockBeforeLastChange, {at(300)}));
+    store.cancelChangeGroup();
+    EXPECT_EQ(rows(), before);
+}
+
 } // namespace
 } // namespace tavlo::test
