@@ -105,13 +105,13 @@ void History::clear() {
 
 History::Outcome History::undo(RowChangeObserver* observer, UserPort& port,
                                const MomentFormat& format) {
+    // An unfinished change must not be committed along with the undo.
+    store_.cancelChangeGroup();
     Outcome out;
     out.moment = store_.lastChangeMoment();
     if (!canUndo()) {
         return out;
     }
-    // An unfinished change must not be committed along with the undo.
-    store_.cancelChangeGroup();
     const std::int32_t moment = store_.lastChangeMoment();
     store_.beginChange(CIbStore::kRowChanged);
     entries_.push_back(Entry{moment, {}, {}, {}, {}});
@@ -240,12 +240,12 @@ void History::removeUnusedTexts() {
 
 History::Outcome History::redo(RowChangeObserver* observer, UserPort& port,
                                const MomentFormat& format) {
+    store_.cancelChangeGroup();
     Outcome out;
     out.moment = store_.lastChangeMoment();
     if (entries_.empty()) {
         return out;
     }
-    store_.cancelChangeGroup();
     try {
         redoNewest(observer, port, out);
     } catch (...) {

@@ -43,11 +43,16 @@ public:
     bool canRedo() const { return !empty(); }
 
     // Takes the base back by its latest change (the rows stamped with the last
-    // change moment), with a progress window that can be cancelled: a cancelled
-    // undo is taken back by a redo and reported with its own message.
+    // change moment) and commits that as a change of its own; concepts no row uses
+    // any more are removed from the top. A progress window lets the user cancel: a
+    // cancelled undo is put back at once, shown to the user, and reported as
+    // cancelled with empty lists. Does nothing when the base has no row. A change
+    // group left open is discarded first. Engine failures are thrown with the base
+    // and the stack as they were.
     Outcome undo(RowChangeObserver* observer, UserPort& port, const MomentFormat& format);
 
-    // Puts back the newest undone change.
+    // Puts back the newest undone change exactly as it was (same ids, same moment).
+    // Does nothing when there is none. Otherwise as undo.
     Outcome redo(RowChangeObserver* observer, UserPort& port, const MomentFormat& format);
 
     // Saves at `saveMoment`. In the ordinary case this commits the unsaved changes.
