@@ -219,6 +219,14 @@ std::int32_t CIbStore::addInfoitem(RowChangeObserver* observer, std::int32_t nod
                     rs.setField(col::kRowFinal, final);
                     rs.update();
                 }
+                // A clock back at an older change moment must not rewrite that
+                // change; rows ended on the way are replaced by this one.
+                noteChangeMoment(moment);
+                for (auto& pair : replacedIds_) {
+                    if (pair.second == lastInfoitemId_ + 1) {
+                        pair.second = id;
+                    }
+                }
                 return id;
             }
             rs.setField(col::kRowDestruction, moment);

@@ -1,0 +1,20 @@
+#include "language/Analyser.h"
+
+namespace tavlo {
+
+Analyser::Analyser(const SpecialWords& words, const MomentFormat& format, UserPort& port)
+    : words_(words), format_(format), port_(port) {}
+
+bool failWith(PhraseAnalysis& analysis, std::string message, CharRange range) {
+    analysis.errorMessage = std::move(message);
+    analysis.errorRange = range;
+    return false;
+}
+
+bool errorCoversWholePhrase(const PhraseAnalysis& analysis) {
+    return analysis.hasError() && !analysis.wordRanges.empty() &&
+           analysis.errorRange.first == analysis.wordRanges.front().first &&
+           analysis.errorRange.last == analysis.wordRanges.back().last;
+}
+
+} // namespace tavlo

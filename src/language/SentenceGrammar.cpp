@@ -1,0 +1,128 @@
+#include "language/SentenceGrammar.h"
+
+#include <algorithm>
+
+namespace tavlo {
+
+namespace {
+
+using K = TokenKind;
+using R = SentenceRoles;
+using Role = SentenceRoles::Role;
+
+// Reads one word order over the tokens of a simple sentence, filling the roles and
+// remembering where it stopped fitting.
+class OrderReader {
+public:
+    OrderReader(const PhraseAnalysis& analysis, const std::vector<int>& positions)
+        : analysis_(analysis), positions_(positions) {}
+
+    bool readWhoseOrder() {
+        return object() && attribute(K::Whose) && time(false) && verb() && time(false) && data() &&
+               atEnd();
+    }
+    bool readTheOrder() {
+        return data() && optional(K::That, R::ThatWord) && time(true) && verb() && time(false) &&
+               attribute(K::The) && optional(K::Of, R::OfWord) && object() && atEnd();
+    }
+
+    const SentenceRoles& roles() const { return roles_; }
+    int failure() const { return failure_; }
+
+private:
+    bool is(K kind) const {
+        return next_ < positions_.size() && analysis_.kind(positions_[next_]) == kind;
+    }
+    void take(Role role) { roles_[role] = positions_[next_++]; }
+    bool stop() {
+        failure_ = next_ < positions_.size() ? positions_[next_] : positions_.back();
+        return false;
+    }
+    bool require(K kind, Role role) {
+        if (!is(kind)) {
+            return stop();
+        }
+        take(role);
+        return true;
+    }
+    bool optional(K kind, Role role) {
+        if (is(kind)) {
+            take(role);
+        }
+        return true;
+    }
+    bool atEnd() { return next_ == positions_.size() || stop(); }
+
+    bool object() {
+        return require(K::Number, R::ObjectNumber) && optional(K::New, R::ObjectNew) &&
+               require(K::PlainWord, R::ObjectWord) && optional(K::Alias, R::ObjectAlias);
+    }
+    bool attribute(K intro) {
+        return require(intro, R::AttributeIntro) && optional(K::New, R::AttributeNew) &&
+               require(K::PlainWord, R::AttributeWord) && optional(K::Alias, R::AttributeAlias);
+    }
+    bool verb() {
+        if (next_ < positions_.size() && isVerb(analysis_.kind(positions_[next_]))) {
+            take(R::Verb);
+            return true;
+        }
+        return stop();
+    }
+    bool data() {
+        if (is(K::AnyData)) {
+            take(R::DataAny);
+        } else if (is(K::PlainWord)) {
+            take(R::DataWord);
+        } else if (!(require(K::Number, R::DataNumber) && optional(K::New, R::DataNew) &&
+                     require(K::PlainWord, R::DataWord))) {
+            return false;
+        }
+        return optional(K::Alias, R::DataAlias);
+    }
+    // A time part may stand before and after the verb, but one sentence has one from
+    // and one to: a second one cannot say anything and does not fit.
+    bool time(bool momentRequired) {
+        for (int part = 0; part < 2; ++part) {
+            const bool from = is(K::From);
+            if (!from && !is(K::To)) {
+                return true;
+            }
+            const Role word = from ? R::FromWord : R::ToWord;
+            if (roles_[word] != 0) {
+                return stop();
+            }
+            take(word);
+            if (is(K::Moment)) {
+                take(from ? R::FromMoment : R::ToMoment);
+            } else if (momentRequired) {
+                return stop();
+            }
+        }
+        return true;
+    }
+
+    const PhraseAnalysis& analysis_;
+    const std::vector<int>& positions_;
+    std::size_t next_ = 0;
+    SentenceRoles roles_;
+    int failure_ = 0;
+};
+
+} // namespace
+
+GrammarResult analyseSimpleSentence(const PhraseAnalysis& analysis,
+                                    const std::vector<int>& positions) {
+    GrammarResult result;
+    OrderReader whose(analysis, positions);
+    if (whose.readWhoseOrder()) {
+        result.roles.push_back(whose.roles());
+    }
+    OrderReader the(analysis, positions);
+    if (the.readTheOrder()) {
+        result.roles.push_back(the.roles());
+    }
+    result.failure = std::max(whose.failure(), the.failure());
+    return result;
+}
+
+} // namespace tavlo

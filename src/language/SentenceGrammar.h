@@ -1,0 +1,26 @@
+#pragma once
+
+#include "language/PhraseAnalysis.h"
+
+#include <vector>
+
+namespace tavlo {
+
+// The two word orders of a simple sentence (a sentence without operators, or one
+// that keeps a single operand of each operator):
+//   whose order:  Object whose [new] attribute [alias] [Time] verb [Time] Data
+//   the order:    Data [that] [Time] verb [Time] the [new] attribute [alias] [of] Object
+// with Object = number [new] word [alias], Data = (any-data | word | number [new]
+// word) [alias], Time = from [moment] and/or to [moment] in either order (in the
+// the order a from or to before the verb needs its moment).
+struct GrammarResult {
+    std::vector<SentenceRoles> roles; // one per order that fits, whose order first
+    int failure = 0; // furthest token position where an order stopped fitting; 0 if none
+};
+
+// Tries both orders on the tokens at `positions` (ascending, non-empty). A sentence
+// that ends too early fails at its last position.
+GrammarResult analyseSimpleSentence(const PhraseAnalysis& analysis,
+                                    const std::vector<int>& positions);
+
+} // namespace tavlo
