@@ -4,7 +4,6 @@
 
 #include "app/UserPort.h"
 #include "model/Clock.h"
-#include "model/MomentFormat.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
 
@@ -292,11 +291,8 @@ void CTavloDoc::undo(DocumentView* activeView) {
     }
     try {
         const History::Outcome outcome = history_.undo(this, port_, format_);
+        // The outcome says where the base now stands ("IB jumped back to ...").
         reportHistoryOutcome(outcome, activeView);
-        if (!outcome.cancelled && (!outcome.removedIds.empty() || !outcome.aliveRows.empty())) {
-            port_.postStatusMessage(message(
-                MessageId::JumpedBack, {formatMoment(outcome.moment, kPrecisionSecond, format_)}));
-        }
     } catch (const std::exception& error) {
         ibStore_.cancelChangeGroup();
         showStorageError(error);
@@ -311,12 +307,8 @@ void CTavloDoc::redo(DocumentView* activeView) {
     }
     try {
         const History::Outcome outcome = history_.redo(this, port_, format_);
+        // The outcome says where the base now stands ("IB jumped forward to ...").
         reportHistoryOutcome(outcome, activeView);
-        if (!outcome.cancelled && (!outcome.removedIds.empty() || !outcome.aliveRows.empty())) {
-            port_.postStatusMessage(
-                message(MessageId::JumpedForward,
-                        {formatMoment(outcome.moment, kPrecisionSecond, format_)}));
-        }
     } catch (const std::exception& error) {
         ibStore_.cancelChangeGroup();
         showStorageError(error);
