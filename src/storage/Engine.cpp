@@ -424,25 +424,21 @@ void Database::createIndex(const TableDef& table, const IndexDef& index) {
 }
 
 bool Database::tableExists(std::string_view table) const {
-    Statement statement(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND "
-                               "name = ?1 COLLATE NOCASE");
-    int rc = detail::bindText(statement.get(), 1, table);
-    if (rc != SQLITE_OK) {
-        fail(rc);
-    }
-    rc = sqlite3_step(statement.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        fail(rc);
-    }
-    return rc == SQLITE_ROW;
+    return schemaHas("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND "
+                     "name = ?1 COLLATE NOCASE",
+                     table, {});
 }
 
 bool Database::indexExists(std::string_view table, std::string_view index) const {
-    Statement statement(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND "
-                               "name = ?1 COLLATE NOCASE AND tbl_name = ?2 COLLATE NOCASE");
-    std::string stored = detail::storedIndexName(table, index);
-    int rc = detail::bindText(statement.get(), 1, stored);
-    if (rc == SQLITE_OK) {
+    return schemaHas("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND "
+                     "name = ?1 COLLATE NOCASE AND tbl_name = ?2 COLLATE NOCASE",
+                     detail::storedIndexName(table, index), table);
+}
+
+bool Database::schemaHas(const char* sql, std::string_view name, std::string_view table) const {
+    Statement statement(*this, sql);
+    int rc = detail::bindText(statement.get(), 1, name);
+    if (rc == SQLITE_OK && !table.empty()) {
         rc = detail::bindText(statement.get(), 2, table);
     }
     if (rc != SQLITE_OK) {

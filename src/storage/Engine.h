@@ -150,6 +150,9 @@ public:
 
 private:
     Database(sqlite3* db, std::filesystem::path path);
+    // Whether the schema query `sql` finds `name` (and, when not empty, `table` as
+    // its second parameter).
+    bool schemaHas(const char* sql, std::string_view name, std::string_view table) const;
     static std::unique_ptr<Database> connect(const std::filesystem::path& path);
     std::vector<std::string> tableNames() const;
     void exec(const char* sql);
