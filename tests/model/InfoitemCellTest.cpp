@@ -1,4 +1,5 @@
 #include "model/CellTestBase.h"
+#include "storage/StoreTestSupport.h"
 
 #include <array>
 #include <string>
@@ -171,6 +172,41 @@ TEST_F(InfoitemCellTest, CellsThatCannotBeFilledAreLeftAlone) {
         EXPECT_FALSE(fillCell(gone, store, &readers)) << missing;
         EXPECT_FALSE(fillCell(gone, store)) << missing;
         EXPECT_EQ(gone, kept) << missing;
+    }
+}
+
+// A damaged file may name links and texts that are not there: the cell is still
+// filled, with what could be read.
+TEST_F(InfoitemCellTest, RowsNamingMissingConceptsFillWithWhatIsThere) {
+    struct Case {
+        const char* set;
+        std::string first;  // part 32
+        std::string second; // part 8
+    };
+    const std::vector<Case> cases{
+        {"dbHoj = -999", "a car", ""},        {"dbHoj = 999", "a car", ""},
+        {"dbHoj = -2147483648", "a car", ""}, {"dbNud = 999", "", "red"},
+        {"dbTal = 999", "a car", "red"},
+    };
+    const InfoitemRecord original = cell(colour).record;
+    const std::string restore = "UPDATE dbTabRam SET dbNud = " + std::to_string(original.node) +
+                                ", dbTal = " + std::to_string(original.stem) +
+                                ", dbHoj = " + std::to_string(original.leaf) +
+                                " WHERE dbInd = " + std::to_string(colour);
+    const Moment present = dayFrom(kJan10th2009);
+    CellReaders readers(store);
+    for (const Case& c : cases) {
+        execSql(*store.database(), restore);
+        execSql(*store.database(), std::string("UPDATE dbTabRam SET ") + c.set +
+                                       " WHERE dbInd = " + std::to_string(colour));
+        InfoitemCell damaged;
+        damaged.infoitem = colour;
+        ASSERT_TRUE(fillCell(damaged, store, &readers)) << c.set;
+        EXPECT_EQ(partText(damaged, kFirstSide, words, format, present), c.first) << c.set;
+        EXPECT_EQ(partText(damaged, kSecondSide, words, format, present), c.second) << c.set;
+        EXPECT_FALSE(damaged.leafNumber.hasValue()) << c.set;
+        EXPECT_EQ(conceptOfPart(damaged, kSecondSide), damaged.record.leaf) << c.set;
+        EXPECT_EQ(partSortKey(damaged, kSecondSide, format, present).text, c.second) << c.set;
     }
 }
 
