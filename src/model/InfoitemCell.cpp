@@ -85,7 +85,8 @@ bool fillCell(InfoitemCell& cell, CIbStore& store, CellReaders* readers) {
     cell.attributeText = source.text(row->stem);
 
     if (row->leaf < 1) {
-        // -leaf fits: link ids are positive, so a stored leaf is never INT32_MIN.
+        // Link ids are positive; the lowest integer, whose negation does not fit,
+        // can only come from a damaged row and names no link.
         const std::optional<LinkValue> leaf =
             row->leaf == INT32_MIN ? std::nullopt : source.link(-row->leaf);
         cell.leafNumber = leaf ? NumberInterval::fromStored(leaf->number) : NumberInterval();
