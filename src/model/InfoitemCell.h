@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/Moment.h"
+#include "model/NumberInterval.h"
+#include "model/SortKey.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tavlo {
+
+class CIbStore;
+class InfoitemReader;
+class LinkReader;
+class SpecialWords;
+class TextReader;
+struct MomentFormat;
+
+// The six parts in which a cell is written as words. The codes are bits so that
+// the views can keep sets of parts in one integer.
+enum PartCode : int {
+    kToPart = 1,
+    kFromPart = 2,
+    kTensePart = 4,
+    kSecondSide = 8,
+    kAttributePart = 16,
+    kFirstSide = 32,
+};
+
+// The infoitem number of a cell that no longer shows a stored infoitem.
+inline constexpr std::int32_t kNoStoredInfoitem = 2147483647;
+
+// An infoitem row as a cell keeps it: the node is a link id, the leaf a text id
+// (positive) or a negated link id.
+struct InfoitemRecord {
+    std::int32_t node = 0;
+    std::int32_t stem = 0;
+    std::int32_t leaf = 0;
+    std::int32_t initialMoment = 0;
+    std::int32_t finalMoment = 0;
+    std::int32_t recordedMoment = 0;
+    std::int32_t endedMoment = -1;
+    friend bool operator==(const InfoitemRecord&, const InfoitemRecord&) = default;
+};
+
+// One infoitem as a view holds it: the stored row read once, with the numbers and
+// texts its six parts are written from. A cell is made with its infoitem number
+// and order, then filled from the store; a shaded cell (its infoitem changed after
+// the cell was made) keeps the texts it had and is never filled again.
+struct InfoitemCell {
+    std::int32_t infoitem = kNoStoredInfoitem;
+    bool shaded = false;
+    // 1: the object (node) is written first; 0: the datum (leaf) is written first.
+    int order = 1;
+    InfoitemRecord record;
+    std::int32_t nodeEntity = 0;
+    NumberInterval nodeNumber;
+    std::string nodeEntityText;
+    std::string attributeText;
+    // For a link leaf its number (the unknown number for an object); no value for
+    // a text leaf.
+    NumberInterval leafNumber;
+    // For a link leaf the text of its entity (empty without one); for a text leaf
+    // the text itself.
+    std::string leafText;
+
+    bool leafIsLink() const { return record.leaf < 1; }
+
+    friend bool operator==(const InfoitemCell&, const InfoitemCell&) = default;
+};
+
+// Readers open on the three tables, for filling many cells with one prepared
+// statement per table. They must be released before the store is closed.
+struct CellReaders {
+    explicit CellReaders(CIbStore& store);
+    ~CellReaders();
+    CellReaders(const CellReaders&) = delete;
+    CellReaders& operator=(const CellReaders&) = delete;
+
+    std::unique_ptr<TextReader> texts;
+    std::unique_ptr<LinkReader> links;
+    std::unique_ptr<InfoitemReader> infoitems;
+};
+
+// Reads the cell's infoitem, its node link, the node entity and attribute texts
+// and its leaf from the store, through `readers` when given (else through the
+// store's own cursors). A shaded cell is left as it is and gives true. When the
+// infoitem is not stored the cell is left unchanged and false is returned; a
+// missing link or text reads as no number or the empty text. Storage failures
+// are thrown as storage::StorageError.
+bool fillCell(InfoitemCell& cell, CIbStore& store, CellReaders* readers = nullptr);
+
+// The parts in the order they are laid out: 32 16 4 2 1 8 for order 1, 32 4 2 1
+// 16 8 for order 0.
+const std::array<PartCode, 6>& partLayout(int order);
+// The 0-based place of a part in the cell's layout; -1 for a code that is no part.
+int layoutIndex(int order, int code);
+
+// The object (node) side and the datum (leaf) side: number, a space and entity
+// text; either alone when the other is empty.
+std::string nodeSideText(const InfoitemCell& cell, const SpecialWords& words);
+std::string leafSideText(const InfoitemCell& cell, const SpecialWords& words);
+
+// The words of one part with the current special words, moment format and present
+// moment; the empty text for a code that is no part.
+std::string partText(const InfoitemCell& cell, int code, const SpecialWords& words,
+                     const MomentFormat& format, const Moment& present);
+
+// The concept a part stands for: the stem for the attribute phrase, the negated
+// node for the object side, the leaf for the datum side; the tense, from- and
+// to-parts stand for the second side. 0 for a code that is no part.
+std::int32_t conceptOfPart(const InfoitemCell& cell, int code);
+
+// Whether the part is the object side / the datum side / a side that is a link
+// (the object side, or a datum side that is an object or a quantity).
+bool showsNode(const InfoitemCell& cell, int code);
+bool showsLeaf(const InfoitemCell& cell, int code);
+bool showsLink(const InfoitemCell& cell, int code);
+
+// What a part is sorted by; the empty key for a shaded cell or a code that is no
+// part. Texts are made keys with the moment format, so dates sort as dates.
+SortKey partSortKey(const InfoitemCell& cell, int code, const MomentFormat& format,
+                    const Moment& present);
+
+} // namespace tavlo
