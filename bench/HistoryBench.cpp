@@ -9,6 +9,7 @@
 // undone and redone. Before compacting, a second destroy change ends another 3%, so
 // that every option but "keep all" has history to forget.
 
+#include "BenchSupport.h"
 #include "app/UserPort.h"
 #include "document/Compaction.h"
 #include "document/History.h"
@@ -16,18 +17,14 @@
 #include "model/Clock.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
-#include "model/TitleOrder.h"
 #include "storage/Engine.h"
 #include "storage/IbStore.h"
 #include "storage/Schema.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <random>
 #include <sqlite3.h>
@@ -40,8 +37,9 @@ namespace {
 
 using namespace tavlo;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace tavlo::bench;
+using Clock = SteadyClock;
+constexpr int kNameWidth = 38; // of the work in the printed rows
 
 // The moments of the base's history, in order.
 constexpr std::int32_t kLoadMoment = 1'300'000'000;
@@ -52,56 +50,12 @@ constexpr std::int32_t kNow = kLoadMoment + 3000; // the clock during compaction
 
 // ---------------------------------------------------------------- the data
 
-// One infoitem as an import makes it: the object it informs, the attribute, and a
-// datum that is a title, a quantity or another object.
-struct Fact {
-    std::int32_t object;    // index into Data::objects
-    std::int32_t attribute; // index into Data::attributes
-    enum class Kind { Title, Quantity, Object } kind;
-    std::int32_t title = 0;  // index into Data::titles
-    double number = 0;       // quantity
-    std::int32_t unit = 0;   // index into Data::units
-    std::int32_t target = 0; // index into Data::objects
-};
-
-struct Data {
-    std::vector<std::string> entities;
-    std::vector<std::string> attributes;
-    std::vector<std::string> units;
-    std::vector<std::string> titles;   // a pool of 5000, then one per object
-    std::vector<std::int32_t> objects; // entity index of each object
-    std::vector<Fact> facts;
-};
-
-std::string makeTitle(std::mt19937& rng) {
-    static const char* syllables[] = {"ma", "ri", "so", "lé", "ta", "ño", "ca", "pe", "Lu",
-                                      "dí", "ro", "ve", "Án", "gu", "ça", "ki", "bo", "ne"};
-    std::string t;
-    const int words = 1 + static_cast<int>(rng() % 3);
-    for (int w = 0; w < words; ++w) {
-        if (w > 0) {
-            t += ' ';
-        }
-        const int n = 2 + static_cast<int>(rng() % 3);
-        for (int s = 0; s < n; ++s) {
-            t += syllables[rng() % std::size(syllables)];
-        }
-    }
-    return t + " " + std::to_string(rng() % 1000);
-}
-
 // Appends `infoitems` facts about new objects (six attributes each: two titles, one
 // nearly unique and one from the pool, two quantities, a reference to any object
 // and a status), with the objects and titles they need.
 void addFacts(Data& d, std::int32_t infoitems, std::mt19937& rng) {
     if (d.entities.empty()) {
-        d.entities = {"Person", "City", "Company", "Country", "Product", "Order", "Book", "Café"};
-        d.units = {"kg", "m", "EUR"};
-        for (const char* a : {"name", "note", "size", "price", "of", "status"}) {
-            for (const std::string& e : d.entities) {
-                d.attributes.push_back(std::string(a) + " of " + e);
-            }
-        }
+        addVocabulary(d);
         for (int t = 0; t < 5000; ++t) {
             d.titles.push_back(makeTitle(rng));
         }
@@ -112,103 +66,10 @@ void addFacts(Data& d, std::int32_t infoitems, std::mt19937& rng) {
         d.objects.push_back(static_cast<std::int32_t>(rng() % d.entities.size()));
         d.titles.push_back(makeTitle(rng));
     }
-    const auto entities = static_cast<std::int32_t>(d.entities.size());
-    const auto allObjects = static_cast<std::uint32_t>(d.objects.size());
-    for (std::int32_t i = 0; i < infoitems; ++i) {
-        const std::int32_t object = firstObject + i / 6 % objectCount;
-        const int slot = i % 6;
-        Fact f{object, slot * entities + d.objects[object], Fact::Kind::Title};
-        switch (slot) {
-        case 0:
-            f.title = 5000 + object;
-            break;
-        case 1:
-            f.title = static_cast<std::int32_t>(rng() % 5000);
-            break;
-        case 2:
-        case 3:
-            f.kind = Fact::Kind::Quantity;
-            f.number = static_cast<double>(rng() % 20000) / 4;
-            f.unit = static_cast<std::int32_t>(rng() % d.units.size());
-            break;
-        case 4:
-            f.kind = Fact::Kind::Object;
-            f.target = static_cast<std::int32_t>(rng() % allObjects);
-            break;
-        default:
-            f.title = static_cast<std::int32_t>(rng() % 8);
-            break;
-        }
-        d.facts.push_back(f);
-    }
-}
-
-// ---------------------------------------------------------------- timing
-
-double seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-void report(const char* what, std::size_t count, double store, double raw) {
-    std::printf("  %-38s %10zu   store %9.3f s   raw %9.3f s   ratio %5.2f\n", what, count, store,
-                raw, raw > 0 ? store / raw : 0.0);
-    std::fflush(stdout);
+    addFactsAbout(d, firstObject, objectCount, infoitems, rng);
 }
 
 // ---------------------------------------------------------------- raw SQLite
-
-void check(int rc, sqlite3* db, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-    }
-}
-
-class Stmt {
-public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) {
-        check(sqlite3_prepare_v2(db, sql, -1, &s_, nullptr), db, sql);
-    }
-    ~Stmt() { sqlite3_finalize(s_); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-    sqlite3_stmt* operator*() const { return s_; }
-    // Steps once; true when a row came.
-    bool step() {
-        const int rc = sqlite3_step(s_);
-        check(rc, db_, "step");
-        return rc == SQLITE_ROW;
-    }
-    void reset() { sqlite3_reset(s_); }
-    int columnInt(int i) const { return sqlite3_column_int(s_, i); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
-};
-
-void exec(sqlite3* db, const char* sql) {
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
-}
-
-// A plain connection with nothing of the engine but the title collation that the
-// title index needs.
-sqlite3* openRaw(const fs::path& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot open " + path.string());
-    }
-    const std::string collation(storage::kTitleCollation);
-    check(sqlite3_create_collation_v2(
-              db, collation.c_str(), SQLITE_UTF8, nullptr,
-              [](void*, int na, const void* a, int nb, const void* b) {
-                  return compareTitles({static_cast<const char*>(a), static_cast<std::size_t>(na)},
-                                       {static_cast<const char*>(b), static_cast<std::size_t>(nb)});
-              },
-              nullptr),
-          db, "collation");
-    return db;
-}
 
 std::int64_t queryInt(sqlite3* db, const char* sql) {
     Stmt q(db, sql);
@@ -466,29 +327,6 @@ void rawCompact(const fs::path& path, std::int32_t before) {
 
 // ---------------------------------------------------------------- the store
 
-class NeverCancelled : public ProgressWindow {
-public:
-    bool step(int) override { return false; }
-};
-
-// Asks nothing (an unexpected question is a fault of the benchmark); progress
-// windows are never cancelled; only warnings and errors are shown.
-class SilentPort : public UserPort {
-public:
-    Answer ask(std::string_view text, Buttons, Icon, Answer) override {
-        throw std::runtime_error("unexpected question: " + std::string(text));
-    }
-    void showMessage(std::string_view text, Icon icon) override {
-        if (icon != Icon::Information) {
-            std::fprintf(stderr, "  message: %.*s\n", static_cast<int>(text.size()), text.data());
-        }
-    }
-    void postStatusMessage(std::string_view) override {}
-    std::unique_ptr<ProgressWindow> openProgress(std::string_view, int, bool) override {
-        return std::make_unique<NeverCancelled>();
-    }
-};
-
 class FixedClock : public tavlo::Clock {
 public:
     explicit FixedClock(std::int64_t now) : now_(now) {}
@@ -498,61 +336,6 @@ private:
     std::int64_t now_;
 };
 
-// The ids each concept got.
-struct Ids {
-    std::vector<std::int32_t> entity, attribute, unit, object;
-};
-
-void endGroup(CIbStore& store, UserPort& port) {
-    const std::string refused = store.endChangeGroup(port, MomentFormat{}, nullptr);
-    if (!refused.empty()) {
-        throw std::runtime_error("change group refused: " + refused);
-    }
-}
-
-// States the facts from `firstFact` on at `moment`, in change groups of `groupSize`
-// infoitems (0: all in one).
-void storeFacts(CIbStore& store, const Data& d, Ids& ids, std::size_t firstFact,
-                std::int32_t moment, std::size_t groupSize, const SpecialWords& words,
-                UserPort& port) {
-    if (ids.entity.empty()) {
-        for (const auto& e : d.entities) {
-            ids.entity.push_back(store.findOrAddText(e, words));
-        }
-        for (const auto& a : d.attributes) {
-            ids.attribute.push_back(store.findOrAddText(a, words));
-        }
-        for (const auto& u : d.units) {
-            ids.unit.push_back(store.findOrAddText(u, words));
-        }
-    }
-    for (std::size_t o = ids.object.size(); o < d.objects.size(); ++o) {
-        ids.object.push_back(store.findOrAddLink(kInf, ids.entity[d.objects[o]]));
-    }
-    std::size_t added = 0;
-    for (std::size_t i = firstFact; i < d.facts.size(); ++i) {
-        const Fact& f = d.facts[i];
-        std::int32_t leaf = 0;
-        switch (f.kind) {
-        case Fact::Kind::Title:
-            leaf = store.findOrAddText(d.titles[f.title], words);
-            break;
-        case Fact::Kind::Quantity:
-            leaf = -store.findOrAddLink(f.number, ids.unit[f.unit]);
-            break;
-        case Fact::Kind::Object:
-            leaf = -ids.object[f.target];
-            break;
-        }
-        store.addInfoitem(nullptr, ids.object[f.object], ids.attribute[f.attribute], leaf,
-                          kSinceAlways, kForEver, moment);
-        if (groupSize != 0 && ++added % groupSize == 0) {
-            endGroup(store, port);
-        }
-    }
-    endGroup(store, port);
-}
-
 // Ends, at `moment`, every row up to `lastId` whose id leaves `rest` modulo 33.
 void destroyRows(CIbStore& store, std::int32_t lastId, std::int32_t rest, std::int32_t moment,
                  UserPort& port) {
@@ -560,14 +343,6 @@ void destroyRows(CIbStore& store, std::int32_t lastId, std::int32_t rest, std::i
         store.endInfoitem(nullptr, id, moment);
     }
     endGroup(store, port);
-}
-
-fs::path benchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tavlo-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    return pattern;
 }
 
 Shape storeShape(CIbStore& store) {
@@ -625,7 +400,7 @@ void run(std::int32_t n) {
         t0 = Clock::now();
         const RawUndone rawUndone = rawUndo(raw, kChangeMoment);
         const double rawUndoTime = seconds(t0);
-        report("undo (rows removed)", undone.removedIds.size(), storeUndo, rawUndoTime);
+        report("undo (rows removed)", undone.removedIds.size(), storeUndo, rawUndoTime, kNameWidth);
         std::printf("  %-38s (and %zu links, %zu texts)\n", "", rawUndone.links.size(),
                     rawUndone.texts.size());
         if (undone.removedIds.size() != rawUndone.rows.size() || undone.cancelled) {
@@ -640,7 +415,7 @@ void run(std::int32_t n) {
         t0 = Clock::now();
         rawRedo(raw, rawUndone, kChangeMoment);
         const double rawRedoTime = seconds(t0);
-        report("redo (rows put back)", redone.aliveRows.size(), storeRedo, rawRedoTime);
+        report("redo (rows put back)", redone.aliveRows.size(), storeRedo, rawRedoTime, kNameWidth);
         compareShapes("after redo", storeShape(undoing), shapeOf(raw));
 
         sqlite3_close(raw); // rolls the outer transaction back
@@ -707,8 +482,10 @@ void run(std::int32_t n) {
         const double rawTime = seconds(t0);
 
         const Shape rawShape = shapeOf(raw);
-        report(option.entry, static_cast<std::size_t>(rawShape.rows), storeEntry, rawTime);
-        report(option.pieces, static_cast<std::size_t>(rawShape.rows), storePieces, rawTime);
+        report(option.entry, static_cast<std::size_t>(rawShape.rows), storeEntry, rawTime,
+               kNameWidth);
+        report(option.pieces, static_cast<std::size_t>(rawShape.rows), storePieces, rawTime,
+               kNameWidth);
         compareShapes(option.entry, shapeOf(entry), rawShape);
         compareShapes(option.pieces, shapeOf(pieces), rawShape);
         std::printf("  %-38s (file %.1f MB -> %.1f MB, raw %.1f MB)\n", "",
@@ -725,13 +502,7 @@ void run(std::int32_t n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::int32_t> sizes;
-    for (int i = 1; i < argc; ++i) {
-        sizes.push_back(std::atoi(argv[i]));
-    }
-    if (sizes.empty()) {
-        sizes = {1000000};
-    }
+    const std::vector<std::int32_t> sizes = sizesFrom(argc, argv, {1000000});
     try {
         for (std::int32_t n : sizes) {
             if (n < 60) {
