@@ -6,6 +6,9 @@
 #include "model/Clock.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
+#include "storage/Engine.h"
+#include "storage/OpenFailure.h"
+#include "storage/Schema.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -43,6 +46,36 @@ void removeExistingFile(const fs::path& path) {
     const fs::file_status status = fs::symlink_status(path, ec);
     if (fs::exists(status) && !fs::is_directory(status)) {
         fs::remove(path);
+    }
+}
+
+// Whether another connection (another document, another program) holds the database
+// file at `path`. The probing connection is let go at once; a missing file, or one
+// that is no database, is held by no one.
+bool heldByAnother(const fs::path& path) {
+    try {
+        storage::Database::open(path, storage::kTavloApplicationId);
+    } catch (const storage::StorageError& error) {
+        return error.kind() == storage::StorageError::Kind::InUse;
+    }
+    return false;
+}
+
+// Where the control database of `base` is kept: the standard name, unless another
+// open base whose name maps to the same one holds it; then the standard name
+// followed by the first number whose file is missing or held by no one.
+fs::path freeControlFilePath(const fs::path& base) {
+    const fs::path standard = controlFilePath(base);
+    if (!heldByAnother(standard)) {
+        return standard;
+    }
+    for (unsigned number = 1;; ++number) {
+        fs::path candidate = standard;
+        candidate += std::to_string(number);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec)) || !heldByAnother(candidate)) {
+            return candidate;
+        }
     }
 }
 
@@ -95,10 +128,15 @@ bool CTavloDoc::newDocument(const fs::path& path) {
     close();
     port_.postStatusMessage("");
     try {
+        // A base another document or program has open is not pulled from under it.
+        if (heldByAnother(path)) {
+            port_.showMessage(openFailureMessage(OpenFailure::InUse, {}), Icon::Error);
+            return false;
+        }
         removeExistingFile(path);
         path_ = path;
         ibStore_.create(path);
-        controlPath_ = controlFilePath(path);
+        controlPath_ = freeControlFilePath(path);
         createControlDatabase(controlStore_, controlPath_);
     } catch (const std::exception& error) {
         showStorageError(error);
@@ -116,9 +154,9 @@ bool CTavloDoc::open(const fs::path& path, const PasswordRequest& requestPasswor
         return false;
     }
     path_ = path;
-    controlPath_ = controlFilePath(path);
     modified_ = false;
     try {
+        controlPath_ = freeControlFilePath(path);
         if (opened.controlBlobEmpty) {
             createControlDatabase(controlStore_, controlPath_);
             return true;

@@ -28,7 +28,9 @@ using PasswordRequest = std::function<std::optional<std::string>()>;
 // The control file kept beside an open information base: the file name with its
 // first character replaced by "~" and its last by "c" (plan.tvl: ~lan.tvc). When
 // that would name the base itself (a base called ~lan.tvc), "~" is put in front of
-// the whole name instead, so the two never coincide.
+// the whole name instead, so the two never coincide. Two bases of one folder may map
+// to the same name (plan.tvl, alan.tvl): an open document whose control file is
+// held by another one keeps its own under that name followed by a number.
 std::filesystem::path controlFilePath(const std::filesystem::path& base);
 
 // The clock reading as a change moment (seconds, within the range rows can hold).
@@ -69,7 +71,9 @@ public:
     // --- The file -------------------------------------------------------------
 
     // Creates a new information base at `path`, replacing a file already there and a
-    // stale control file. False (and no document) on failure, which is shown.
+    // stale control file. A base another document or program holds open is left
+    // alone ("Can't open IB." with the in-use reason). False (and no document) on
+    // failure, which is shown.
     bool newDocument(const std::filesystem::path& path);
 
     // Opens the information base at `path` (with the store's conversion questions),
@@ -99,6 +103,8 @@ public:
     const std::filesystem::path& pathName() const { return path_; }
     // The document's title: its file name.
     std::string title() const { return path_.filename().string(); }
+    // Where this document keeps its control database while it is open.
+    const std::filesystem::path& controlPathName() const { return controlPath_; }
 
     bool isModified() const { return modified_; }
     void setModifiedFlag(bool modified) { modified_ = modified; }

@@ -1,5 +1,6 @@
 #include "document/DocumentTestSupport.h"
 #include "resources/Messages.h"
+#include "storage/OpenFailure.h"
 
 #include <sodium.h>
 
@@ -51,6 +52,93 @@ TEST_F(DocumentTest, NewReplacesAnExistingFileAndAStaleControlFile) {
     auto doc = openDocument();
     EXPECT_EQ(rows(*doc), "1 1 2 3 [0,2147483647] 1700000000 -1\n");
     EXPECT_TRUE(port.messages().empty());
+}
+
+// plan.tvl and alan.tvl both map to ~lan.tvc: the second base open keeps its
+// control database elsewhere, and each base keeps its own password.
+TEST_F(DocumentTest, BasesWhoseControlNamesCoincideKeepTheirOwnControlDatabases) {
+    const fs::path plan = dir / "plan.tvl";
+    const fs::path alan = dir / "alan.tvl";
+    const fs::path standard = dir / "~lan.tvc";
+    const fs::path numbered = dir / "~lan.tvc1";
+    const auto addSavedFact = [&](CTavloDoc& doc) {
+        fact(doc, "person", "name", "Ann");
+        EXPECT_EQ(endGroup(doc), "");
+        EXPECT_TRUE(doc.save());
+    };
+    int asked = 0;
+    const auto password = [&](const std::string& text) -> PasswordRequest {
+        return [&asked, text] {
+            ++asked;
+            return std::optional<std::string>(text);
+        };
+    };
+
+    const struct {
+        const char* name;
+        bool alanExists; // alan is opened rather than made new
+    } cases[] = {{"both new", false}, {"alan opened", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(plan);
+        fs::remove(alan);
+        if (c.alanExists) {
+            auto doc = makeDocument();
+            ASSERT_TRUE(doc->newDocument(alan));
+            addSavedFact(*doc);
+        }
+        auto planDoc = makeDocument();
+        ASSERT_TRUE(planDoc->newDocument(plan));
+        addSavedFact(*planDoc);
+        auto alanDoc = makeDocument();
+        if (c.alanExists) {
+            ASSERT_TRUE(alanDoc->open(alan, noPasswordAsked()));
+        } else {
+            ASSERT_TRUE(alanDoc->newDocument(alan));
+            addSavedFact(*alanDoc);
+        }
+        EXPECT_EQ(planDoc->controlPathName(), standard);
+        EXPECT_EQ(alanDoc->controlPathName(), numbered);
+
+        planDoc->changePassword("", "plan secret", "plan secret");
+        planDoc->close();
+        EXPECT_FALSE(fs::exists(standard));
+        // alan's control database is still its own and still works.
+        ASSERT_TRUE(fs::exists(numbered));
+        EXPECT_FALSE(alanDoc->hasPassword());
+        alanDoc->changePassword("", "alan secret", "alan secret");
+        EXPECT_TRUE(alanDoc->hasPassword());
+        alanDoc->close();
+        EXPECT_FALSE(fs::exists(numbered));
+
+        asked = 0;
+        auto doc = makeDocument();
+        EXPECT_FALSE(doc->open(plan, password("alan secret")));
+        EXPECT_TRUE(doc->open(plan, password("plan secret")));
+        EXPECT_TRUE(doc->open(alan, password("alan secret")));
+        EXPECT_EQ(asked, 3);
+    }
+}
+
+TEST_F(DocumentTest, NewOverABaseHeldOpenIsRefused) {
+    auto held = newDocument();
+    fact(*held, "person", "name", "Ann");
+    EXPECT_EQ(endGroup(*held), "");
+
+    auto other = makeDocument();
+    EXPECT_FALSE(other->newDocument(file));
+    EXPECT_FALSE(other->isOpen());
+    ASSERT_EQ(port.messages().size(), 1u);
+    EXPECT_EQ(port.messages()[0].text,
+              message(MessageId::CantOpenIb) + "\n\n" + openFailureReason(OpenFailure::InUse, {}));
+    EXPECT_EQ(port.messages()[0].icon, Icon::Error);
+    EXPECT_TRUE(fs::exists(control));
+
+    // The document that has the base keeps saving into the same file.
+    EXPECT_TRUE(held->save());
+    held->close();
+    auto doc = openDocument();
+    EXPECT_EQ(rows(*doc), "1 1 2 3 [0,2147483647] 1700000000 -1\n");
 }
 
 TEST_F(DocumentTest, ABaseWithoutInfoitemRowsDisappearsWhenClosed) {
