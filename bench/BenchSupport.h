@@ -5,7 +5,7 @@
 // through, a temporary folder and a user port that asks nothing.
 
 #include "app/UserPort.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "storage/IbStore.h"
 
 #include <chrono>

@@ -13,7 +13,7 @@
 #include "app/UserPort.h"
 #include "document/Compaction.h"
 #include "document/History.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/Clock.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"

@@ -5,7 +5,7 @@
 
 #include "BenchSupport.h"
 #include "app/UserPort.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
 #include "storage/Engine.h"

@@ -107,7 +107,7 @@ std::filesystem::path Profile::configFolder() {
     if (const char* dir = std::getenv("TAVLO_CONFIG_DIR"); dir != nullptr && *dir != '\0') {
         return dir;
     }
-    // The base directory specification says relative values are to be ignored.
+    // XDG_CONFIG_HOME counts only when it is an absolute path.
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
         return std::filesystem::path(xdg) / "Tavlo";
     }

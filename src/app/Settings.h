@@ -4,7 +4,7 @@
 #include "app/FontDescription.h"
 #include "app/MacroTable.h"
 #include "app/PrintSettings.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/MomentFormat.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "document/DocumentView.h"
 #include "document/History.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "storage/IbStore.h"
 #include "storage/StoreObservers.h"
 

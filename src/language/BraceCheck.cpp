@@ -2,7 +2,7 @@
 // with the braces it implies.
 
 #include "language/Analyser.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "resources/Messages.h"
 
 #include <algorithm>

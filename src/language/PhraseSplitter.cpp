@@ -2,7 +2,7 @@
 
 #include "app/UserPort.h"
 #include "language/Analyser.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
 

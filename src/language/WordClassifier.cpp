@@ -1,7 +1,7 @@
 // Classifying words into tokens and finding where sentences end.
 
 #include "language/Analyser.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"

@@ -1,6 +1,6 @@
 #include "model/InfoitemCell.h"
 
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/Tense.h"
 #include "storage/IbStore.h"

@@ -1,6 +1,6 @@
 #include "model/PlainWord.h"
 
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
 

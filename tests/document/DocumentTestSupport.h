@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/TavloDoc.h"
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
 #include "storage/StoreTestSupport.h"

@@ -1,6 +1,6 @@
 #include "language/Analyser.h"
 
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/InfoitemCell.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"

@@ -180,8 +180,8 @@ TEST_F(InfoitemCellTest, CellsThatCannotBeFilledAreLeftAlone) {
 TEST_F(InfoitemCellTest, RowsNamingMissingConceptsFillWithWhatIsThere) {
     struct Case {
         const char* set;
-        std::string first;  // part 32
-        std::string second; // part 8
+        std::string first;  // the first side (code 32)
+        std::string second; // the second side (code 8)
     };
     const std::vector<Case> cases{
         {"dbHoj = -999", "a car", ""},        {"dbHoj = 999", "a car", ""},

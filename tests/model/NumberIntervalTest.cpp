@@ -1,6 +1,6 @@
 #include "model/NumberInterval.h"
 
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 
 #include <clocale>
 #include <cmath>

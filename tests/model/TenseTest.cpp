@@ -1,6 +1,6 @@
 #include "model/Tense.h"
 
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/MomentFormat.h"
 #include "support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "model/TextFold.h"
 
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 #include "model/MomentFormat.h"
 #include "storage/Engine.h"
 #include "storage/IbStore.h"

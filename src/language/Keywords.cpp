@@ -1,4 +1,4 @@
-#include "language/SpecialWords.h"
+#include "language/Keywords.h"
 
 #include "model/SettingWord.h"
 #include "model/Utf8.h"
