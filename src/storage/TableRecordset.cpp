@@ -267,6 +267,27 @@ struct TableRecordset::Impl {
         stop();
         reseek = true;
     }
+
+    // Runs a statement that writes the current row, its other parameters bound,
+    // with the row's rowid as parameter `rowidParameter`; fails unless exactly that
+    // row was written.
+    void writeCurrentRow(sqlite3_stmt* stmt, int rowidParameter) {
+        int rc = sqlite3_bind_int64(stmt, rowidParameter, rowid);
+        if (rc != SQLITE_OK) {
+            db.fail(rc);
+        }
+        rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE) {
+            db.fail(rc);
+        }
+        db.noteWrite();
+        if (sqlite3_changes(db.handle()) == 0) {
+            throw StorageError(Kind::Other,
+                               "The current row of " + table.name + " no longer exists.");
+        }
+    }
 };
 
 TableRecordset::TableRecordset(Database& db, const TableDef& table)
@@ -381,21 +402,7 @@ void TableRecordset::update() {
             d.db.fail(rc);
         }
     }
-    int rc = sqlite3_bind_int64(stmt, static_cast<int>(d.pending.size() + 1), d.rowid);
-    if (rc != SQLITE_OK) {
-        d.db.fail(rc);
-    }
-    rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE) {
-        d.db.fail(rc);
-    }
-    d.db.noteWrite();
-    if (sqlite3_changes(d.db.handle()) == 0) {
-        throw StorageError(Kind::Other,
-                           "The current row of " + d.table.name + " no longer exists.");
-    }
+    d.writeCurrentRow(stmt, static_cast<int>(d.pending.size() + 1));
     bool movesInIndex = false;
     for (std::size_t i = 0; i < d.pending.size(); ++i) {
         if (d.pending[i]) {
@@ -418,21 +425,7 @@ void TableRecordset::deleteRow() {
         d.remove = Statement(d.db, "DELETE FROM " + quoteName(d.table.name) + " WHERE rowid = ?1");
     }
     d.beforeWrite();
-    sqlite3_stmt* stmt = d.remove.get();
-    int rc = sqlite3_bind_int64(stmt, 1, d.rowid);
-    if (rc != SQLITE_OK) {
-        d.db.fail(rc);
-    }
-    rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) {
-        d.db.fail(rc);
-    }
-    d.db.noteWrite();
-    if (sqlite3_changes(d.db.handle()) == 0) {
-        throw StorageError(Kind::Other,
-                           "The current row of " + d.table.name + " no longer exists.");
-    }
+    d.writeCurrentRow(d.remove.get(), 1);
     d.deleted = true;
 }
 
