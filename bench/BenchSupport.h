@@ -133,6 +133,11 @@ public:
     void showMessage(std::string_view text, Icon icon) override;
     void postStatusMessage(std::string_view) override {}
     std::unique_ptr<ProgressWindow> openProgress(std::string_view, int, bool) override;
+    // Takes the first analysis of every sentence.
+    std::optional<std::vector<int>>
+    chooseAnalyses(const std::vector<std::vector<std::string>>& sentences) override {
+        return std::vector<int>(sentences.size(), 0);
+    }
 
 private:
     bool showInformation_;

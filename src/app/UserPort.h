@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavlo {
 
@@ -42,6 +45,13 @@ public:
     // window that is not cancellable hides its Cancel button.
     virtual std::unique_ptr<ProgressWindow> openProgress(std::string_view caption, int range,
                                                          bool cancellable) = 0;
+
+    // Lets the user choose how each sentence of a phrase is understood. `sentences`
+    // holds, in phrase order, the analyses of each sentence as the texts to show
+    // (the first one is preselected). Returns the chosen analysis of each sentence
+    // (0-based), or nothing when the user cancelled.
+    virtual std::optional<std::vector<int>>
+    chooseAnalyses(const std::vector<std::vector<std::string>>& sentences) = 0;
 };
 
 } // namespace tavlo

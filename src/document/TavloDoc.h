@@ -3,6 +3,8 @@
 #include "document/DocumentView.h"
 #include "document/History.h"
 #include "language/Keywords.h"
+#include "language/PhraseOutcome.h"
+#include "model/Moment.h"
 #include "storage/IbStore.h"
 #include "storage/StoreObservers.h"
 
@@ -120,6 +122,15 @@ public:
     // show, and post where the base now stands.
     void undo(DocumentView* activeView);
     void redo(DocumentView* activeView);
+
+    // --- Phrases ---------------------------------------------------------------
+
+    // Runs a phrase typed in the phrase bar: analyses it (the user chooses among
+    // the analyses through the port), binds its words to the base's concepts with or
+    // without matching case and vowel marks, and executes its sentences at
+    // `present`; new infoitems are stated at the clock's moment as one change. On
+    // any error the base is left unchanged. A phrase without words gives nothing.
+    PhraseOutcome tellMe(std::string_view phrase, const Moment& present, bool matchCase);
 
     // --- Password ------------------------------------------------------------
 

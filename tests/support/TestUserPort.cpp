@@ -51,4 +51,15 @@ std::unique_ptr<ProgressWindow> TestUserPort::openProgress(std::string_view capt
     return std::make_unique<TestProgressWindow>(*this, cancellable);
 }
 
+std::optional<std::vector<int>>
+TestUserPort::chooseAnalyses(const std::vector<std::vector<std::string>>& sentences) {
+    offered_.push_back(sentences);
+    if (choices_.empty()) {
+        return std::vector<int>(sentences.size(), 0);
+    }
+    std::optional<std::vector<int>> choice = std::move(choices_.front());
+    choices_.pop_front();
+    return choice;
+}
+
 } // namespace tavlo::test
