@@ -71,7 +71,8 @@ private:
     bool data() {
         if (is(K::AnyData)) {
             take(R::DataAny);
-        } else if (is(K::PlainWord)) {
+        } else if (is(K::PlainWord) || is(K::Moment)) {
+            // A moment stands for the title written with it (a date as a datum).
             take(R::DataWord);
         } else if (!(require(K::Number, R::DataNumber) && optional(K::New, R::DataNew) &&
                      require(K::PlainWord, R::DataWord))) {
