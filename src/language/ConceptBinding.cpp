@@ -94,8 +94,10 @@ public:
     }
 
     // The attribute, or a datum that is a text. `create`: an unknown literal word is
-    // added (the datum of a new infoitem).
-    bool bindText(Part& part, bool create) {
+    // added (the datum of a new infoitem). `leaveOpen`: a word that matches nothing
+    // leaves the part without a concept instead of failing (a new infoitem reports
+    // its unknown parts when it is stated).
+    bool bindText(Part& part, bool create, bool leaveOpen) {
         if (part.newWord != 0) {
             const std::optional<std::int32_t> id = newText(part.word, MessageId::NoWordMatches);
             if (!id) {
@@ -110,7 +112,7 @@ public:
                     const std::int32_t id = ctx_.store.findOrAddText(word(part.word), ctx_.words);
                     addToList(part.word, id);
                     part.texts = {id};
-                } else if (hasContent(pattern)) {
+                } else if (hasContent(pattern) && !leaveOpen) {
                     return fail(MessageId::NoWordMatches, part.word, part.word, word(part.word));
                 }
             }
@@ -123,7 +125,7 @@ public:
     // An object or a quantity. A new one is made here, once per new mark however
     // many simple sentences share it. The quantity datum of a new infoitem is a
     // value: it is found or added without a new mark.
-    bool bindLink(Part& part, bool quantityValue) {
+    bool bindLink(Part& part, bool quantityValue, bool leaveOpen) {
         if (part.newWord != 0) {
             return bindNewLink(part);
         }
@@ -136,7 +138,7 @@ public:
                 const std::int32_t unit = ctx_.store.findOrAddText(word(part.word), ctx_.words);
                 addToList(part.word, unit);
                 part.texts = {unit};
-            } else if (hasContent(pattern)) {
+            } else if (hasContent(pattern) && !leaveOpen) {
                 return fail(MessageId::NoWordMatches, part.word, part.word, word(part.word));
             }
         }
@@ -191,14 +193,16 @@ bool Binder::bind(Simple& simple) {
         return parts.fail(MessageId::NewInformationWithUnknownData, simple.data.anyWord,
                           simple.data.anyWord);
     }
-    if (!parts.bindLink(simple.object, false) || !parts.bindText(simple.attribute, false)) {
+    const bool open = simple.request;
+    if (!parts.bindLink(simple.object, false, open) ||
+        !parts.bindText(simple.attribute, false, open)) {
         return false;
     }
     if (simple.data.isAny()) {
         return true;
     }
-    return simple.data.isLink() ? parts.bindLink(simple.data, simple.request)
-                                : parts.bindText(simple.data, simple.request);
+    return simple.data.isLink() ? parts.bindLink(simple.data, simple.request, open)
+                                : parts.bindText(simple.data, simple.request, open);
 }
 
 bool Binder::listLinks(Part& part, bool strict) {

@@ -7,6 +7,7 @@
 #include "language/ExecutionSteps.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tavlo::execution {
 
@@ -23,40 +24,49 @@ std::int32_t conceptOn(const Entry& entry, JoinSide side) {
 
 namespace {
 
-// Open entries first, then by concept; entries of one concept keep their order.
+// The order of concepts on a side: open first, then by id, a text before the link
+// of the same number. Equal ranks are equal concepts.
+std::int64_t rank(std::int32_t value) {
+    if (value == 0) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    const std::int64_t id = value < 0 ? -static_cast<std::int64_t>(value) : value;
+    return id * 2 + (value < 0 ? 1 : 0);
+}
+
+std::int64_t rankOn(const Entry& entry, JoinSide side) {
+    return rank(conceptOn(entry, side));
+}
+
+// Entries of one concept keep their order.
 void sortBySide(ResultList& list, JoinSide side) {
     std::stable_sort(list.begin(), list.end(), [side](const Entry& a, const Entry& b) {
-        const std::int32_t ca = conceptOn(a, side);
-        const std::int32_t cb = conceptOn(b, side);
-        if ((ca == 0) != (cb == 0)) {
-            return ca == 0;
-        }
-        return ca < cb;
+        return rankOn(a, side) < rankOn(b, side);
     });
 }
 
-// The entries of a sorted list with that concept on the side: the open ones (which
-// match every concept) and the run of equal ones.
+// The entries of a sorted list that go with a concept on the side: the open ones
+// (which match every concept) and the run of that concept's own (all of the
+// others for an open concept).
 struct Partners {
     ResultList::const_iterator openEnd;
     ResultList::const_iterator first;
     ResultList::const_iterator last;
 };
 
+// Compares an entry's concept on a side with a rank, either way round.
+struct ByRank {
+    JoinSide side;
+    bool operator()(const Entry& e, std::int64_t r) const { return rankOn(e, side) < r; }
+    bool operator()(std::int64_t r, const Entry& e) const { return r < rankOn(e, side); }
+};
+
 Partners partnersOf(const ResultList& sorted, std::int32_t value, JoinSide side) {
-    const auto openEnd = std::find_if(sorted.begin(), sorted.end(),
-                                      [&](const Entry& e) { return conceptOn(e, side) != 0; });
+    const auto openEnd = std::upper_bound(sorted.begin(), sorted.end(), rank(0), ByRank{side});
     if (value == 0) {
         return {openEnd, openEnd, sorted.end()};
     }
-    const auto first = std::lower_bound(openEnd, sorted.end(), value,
-                                        [&](const Entry& e, std::int32_t c) {
-                                            return conceptOn(e, side) < c;
-                                        });
-    const auto last = std::upper_bound(first, sorted.end(), value,
-                                       [&](std::int32_t c, const Entry& e) {
-                                           return c < conceptOn(e, side);
-                                       });
+    const auto [first, last] = std::equal_range(openEnd, sorted.end(), rank(value), ByRank{side});
     return {openEnd, first, last};
 }
 
