@@ -3,6 +3,8 @@
 #include "model/InfoitemCell.h"
 #include "resources/Messages.h"
 
+#include <random>
+
 namespace tavlo::test {
 namespace {
 
@@ -303,6 +305,60 @@ TEST_F(PhraseTest, StatingTheSameTwiceKeepsOneRow) {
               "a bike wh colour s red | a bike wh size s big");
     EXPECT_EQ(tell("a n bike wh n colour s red and green"),
               "a bike wh colour s red | a bike wh colour s green");
+}
+
+// Sentences put together from random parts, most of them well formed, some joined
+// by operators, aliases and separators, some with a word of the wrong kind: none may
+// crash or hang, and one that fails must leave the base exactly as it was.
+TEST_F(PhraseErrorTest, RandomPhrasesNeverCrashAndFailuresChangeNothing) {
+    const std::vector<std::vector<std::string>> parts = {
+        {"a car", "a n car", "a bike", "a man", "5 euro", "x>1 euro", "a colour", "a car =c",
+         "a n car =c", "a zz*", "a car or a bike", "a n \"big car\""},
+        {"wh colour", "wh n colour", "wh price", "wh n size", "wh name", "wh colour =k",
+         "wh c*", "wh \"2020/01/01\"", "wh n weight"},
+        {"s", "w", "b", "s fr 2020/01/01", "w to 2021/01/01", "b to 2000/01/01", "fr s to",
+         "s fr 2020/01/01 to 2020/12/31"},
+        {"red", "black", "?", "5 euro", "3<x<=7 euro", "5 n euro", "a car", "a n man", "red =k",
+         "red or black", "? exc red", "{red and black}", "green", "*", "2020/05/01", "Ann"},
+    };
+    const std::vector<std::string> joins = {" ; ", " and ", " or ", " exc ", " "};
+    std::mt19937 random(1212);
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    int failures = 0;
+    for (int run = 0; run < 800; ++run) {
+        std::string phrase;
+        const int sentences = 1 + static_cast<int>(random() % 3);
+        for (int k = 0; k < sentences; ++k) {
+            if (k > 0) {
+                phrase += pick(joins);
+            }
+            std::vector<std::string> words = {pick(parts[0]), pick(parts[1]), pick(parts[2]),
+                                              pick(parts[3])};
+            if (random() % 6 == 0) {
+                std::swap(words[random() % 4], words[random() % 4]);
+            }
+            for (const std::string& word : words) {
+                phrase += word + " ";
+            }
+        }
+        clock.advance(1);
+        const std::string before = snapshot(*doc);
+        const PhraseOutcome outcome = doc->tellMe(phrase, present, random() % 2 == 0);
+        if (outcome.hasError()) {
+            ++failures;
+            EXPECT_EQ(snapshot(*doc), before) << phrase << ": " << outcome.errorMessage;
+            const CharRange r = outcome.errorRange;
+            EXPECT_TRUE(r == (CharRange{-1, -1}) ||
+                        (1 <= r.first && r.first <= r.last &&
+                         r.last <= static_cast<int>(phrase.size())))
+                << phrase;
+        }
+    }
+    // Both kinds of outcome were tried.
+    EXPECT_GT(failures, 100);
+    EXPECT_GT(800 - failures, 25);
 }
 
 } // namespace
