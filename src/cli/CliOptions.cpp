@@ -31,7 +31,8 @@ Commands:
 
 Options (before FILE):
   --new             create FILE as a new information base
-  --force           with --new: replace FILE when it exists
+  --force           with --new: replace FILE when it exists (at once, as New
+                    does)
   --present MOMENT  the present moment (default: the clock at the display
                     precision of the moment format)
   --match-case      match case and vowel marks when words are looked up
@@ -54,7 +55,10 @@ Options (before FILE):
 Saving: when every line succeeded, the changes are saved at the end (unless
 --no-save). When a line fails, the run stops and nothing of it is saved except
 what ":save" saved before. On a terminal the session goes on after a failed
-line instead, and the changes are saved at the end as usual.
+line instead, and the changes are saved at the end as usual. Undoing a change
+that was saved before is saved only when the question about saving in the past
+is answered Yes (--yes). A run that starts in the second in which FILE was last
+saved waits for the next second, so that the clock rules never refuse it.
 
 Errors are written as "error: TEXT", followed for a phrase by the phrase and a
 line of "^" under the words at fault. Status messages are written as
