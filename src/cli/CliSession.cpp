@@ -21,11 +21,11 @@ namespace tavlo {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 #ifndef TAVLO_VERSION
 #define TAVLO_VERSION "unknown"
 #endif
+
+namespace {
 
 constexpr std::string_view kNotAvailableYet = "'%1' is not available yet";
 constexpr std::string_view kUnknownCommand = "unknown command '%1'";
@@ -170,7 +170,7 @@ int CliSession::run() {
     doc_.close();
     std::error_code ec;
     if (!fs::exists(options_.file, ec)) {
-        port_.postStatusMessage(formatMessage(kBaseNotKept, {fileName(options_.file)}));
+        port_.postStatusMessage(formatMessage(kBaseNotKept, {options_.file.string()}));
     }
     return succeeded ? kExitSuccess : kExitLineFailed;
 }
@@ -179,7 +179,7 @@ bool CliSession::openBase() {
     if (options_.createNew) {
         std::error_code ec;
         if (!options_.force && fs::exists(fs::symlink_status(options_.file, ec))) {
-            port_.writeError(formatMessage(kFileExists, {fileName(options_.file)}));
+            port_.writeError(formatMessage(kFileExists, {options_.file.string()}));
             return false;
         }
         return doc_.newDocument(options_.file);
@@ -187,7 +187,7 @@ bool CliSession::openBase() {
     PasswordSource password(options_, env_);
     if (!doc_.open(options_.file, password.request())) {
         if (password.missing()) {
-            port_.writeError(formatMessage(kPasswordNeeded, {fileName(options_.file)}));
+            port_.writeError(formatMessage(kPasswordNeeded, {options_.file.string()}));
         }
         return false;
     }
@@ -406,7 +406,7 @@ int runCompaction(const CliOptions& options, CliEnvironment& env, CliPort& port,
         CTavloDoc document(port, env.clock, settings.momentFormat, settings.specialWords);
         if (!document.open(options.file, password.request())) {
             if (password.missing()) {
-                port.writeError(formatMessage(kPasswordNeeded, {fileName(options.file)}));
+                port.writeError(formatMessage(kPasswordNeeded, {options.file.string()}));
             }
             return kExitFile;
         }
@@ -414,7 +414,7 @@ int runCompaction(const CliOptions& options, CliEnvironment& env, CliPort& port,
     }
     std::error_code ec;
     if (!fs::exists(options.file, ec)) {
-        port.postStatusMessage(formatMessage(kBaseNotKept, {fileName(options.file)}));
+        port.postStatusMessage(formatMessage(kBaseNotKept, {options.file.string()}));
         return kExitLineFailed;
     }
     const bool compacted = compactInformationBase(request, port, env.clock, settings.momentFormat,

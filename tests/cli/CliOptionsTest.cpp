@@ -109,7 +109,8 @@ TEST(CliOptionsTest, RefusesCommandLinesThatCannotBeRun) {
         {"options without a file", {"--new", "--yes"}, "no FILE given"},
         {"an empty file name", {""}, "no FILE given"},
         {"an unknown option", {"--colour", "b.tvl"}, "unknown option '--colour'"},
-        {"a single dash option", {"-n", "b.tvl"}, ""}, // "-n" is taken as the file; fine
+        // Only "--" starts an option: "-n" names the file.
+        {"a single dash is a file", {"-n", "b.tvl"}, ""},
         {"a value missing at the end", {"--present"}, "--present needs a value"},
         {"a value given to a flag", {"--new=yes", "b.tvl"}, "--new takes no value"},
         {"yes and no together", {"--yes", "--no", "b.tvl"}, "--yes and --no exclude each other"},
