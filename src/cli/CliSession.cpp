@@ -71,10 +71,6 @@ std::string echoed(std::string_view line) {
     return out;
 }
 
-std::string fileName(const fs::path& path) {
-    return path.string();
-}
-
 void waitForClockPast(std::int32_t moment, CliEnvironment& env) {
     const std::int64_t now = env.clock.now();
     if (now > moment || moment - now >= kLongestWaitSeconds) {
