@@ -1,0 +1,219 @@
+#include "cli/CliOptions.h"
+
+#include <utility>
+
+namespace tavlo {
+
+namespace {
+
+constexpr std::string_view kUsage = "Usage: tavlo-cli [OPTIONS] FILE [LINE ...]\n"
+                                    "       tavlo-cli --compact all|nothing|since=MOMENT FILE\n";
+
+constexpr std::string_view kHelpBody = R"(
+Opens the information base FILE and runs each LINE in order. Without a LINE the
+lines are read from standard input (with a "Tell me: " prompt when it is a
+terminal). Results go to standard output; messages go to standard error.
+
+A line that starts with ":" is a command; any other line is a phrase, run as the
+phrase bar runs it. Each result line of a phrase is printed as one line: the
+cells in the order of their parts, joined by " | ".
+
+Commands:
+  :present MOMENT   make MOMENT the present moment (":present" alone shows it)
+  :undo             take the base back by its latest change
+  :redo             put back the latest undone change
+  :save             save the changes now
+  :summary          print the structure summary: entities, their attributes and
+                    the entities of their data, as an indented tree
+  :export FILE      export to a text file (not available yet)
+  :import FILE      import from a text file (not available yet)
+  :quit             stop reading lines
+
+Options (before FILE):
+  --new             create FILE as a new information base
+  --force           with --new: replace FILE when it exists (at once, as New
+                    does)
+  --present MOMENT  the present moment (default: the clock at the display
+                    precision of the moment format)
+  --match-case      match case and vowel marks when words are looked up
+  --yes, --no       the answer to every Yes/No question (default: --no); each
+                    question and its answer are written to standard error
+  --choose          ask on the terminal which analysis of each sentence to take
+                    (default: the first one)
+  --password TEXT   the password of FILE (default: asked on the terminal when
+                    FILE has one)
+  --config-dir DIR  the folder of the settings file Tavlo.ini (default:
+                    $TAVLO_CONFIG_DIR, else $XDG_CONFIG_HOME/Tavlo, else
+                    ~/.config/Tavlo); the settings are read, never written
+  --no-save         do not save the changes at the end
+  --compact all|nothing|since=MOMENT
+                    compact the closed base FILE, keeping all its history, none
+                    of it, or the history since MOMENT, and exit
+  --help            show this text and exit
+  --version         show the version and exit
+
+Saving: when every line succeeded, the changes are saved at the end (unless
+--no-save). When a line fails, the run stops and nothing of it is saved except
+what ":save" saved before. On a terminal the session goes on after a failed
+line instead, and the changes are saved at the end as usual. Undoing a change
+that was saved before is saved only when the question about saving in the past
+is answered Yes (--yes). A run that starts in the second in which FILE was last
+saved waits for the next second, so that the clock rules never refuse it.
+
+Errors are written as "error: TEXT", followed for a phrase by the phrase and a
+line of "^" under the words at fault. Status messages are written as
+"status: TEXT".
+
+Exit status:
+  0  every line succeeded
+  1  a line failed, the final save failed, or the compaction failed
+  2  the command line is wrong
+  3  FILE cannot be opened or created
+)";
+
+// Options that take a value, and whether an argument names one of them.
+bool takesValue(std::string_view name) {
+    return name == "--present" || name == "--password" || name == "--config-dir" ||
+           name == "--compact";
+}
+
+std::optional<UsageError> readCompact(std::string_view value, CliOptions& options) {
+    options.mode = CliOptions::Mode::Compact;
+    if (value == "all") {
+        options.keep = HistoryToKeep::All;
+    } else if (value == "nothing") {
+        options.keep = HistoryToKeep::Nothing;
+    } else if (value.starts_with("since=") && value.size() > 6) {
+        options.keep = HistoryToKeep::Since;
+        options.since = std::string(value.substr(6));
+    } else {
+        return UsageError{"--compact takes all, nothing or since=MOMENT, not '" +
+                          std::string(value) + "'"};
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> readOption(std::string_view name, std::string_view value,
+                                     CliOptions& options, bool& helpOrVersion) {
+    if (name == "--help") {
+        options.mode = CliOptions::Mode::Help;
+        helpOrVersion = true;
+    } else if (name == "--version") {
+        options.mode = CliOptions::Mode::Version;
+        helpOrVersion = true;
+    } else if (name == "--new") {
+        options.createNew = true;
+    } else if (name == "--force") {
+        options.force = true;
+    } else if (name == "--match-case") {
+        options.matchCase = true;
+    } else if (name == "--choose") {
+        options.choose = true;
+    } else if (name == "--no-save") {
+        options.noSave = true;
+    } else if (name == "--present") {
+        options.present = std::string(value);
+    } else if (name == "--password") {
+        options.password = std::string(value);
+    } else if (name == "--config-dir") {
+        if (value.empty()) {
+            return UsageError{"--config-dir needs a folder"};
+        }
+        options.configDir = std::filesystem::path(std::string(value));
+    } else if (name == "--compact") {
+        return readCompact(value, options);
+    } else {
+        return UsageError{"unknown option '" + std::string(name) + "'"};
+    }
+    return std::nullopt;
+}
+
+// The options a compaction has no use for.
+std::optional<UsageError> checkCompaction(const CliOptions& options) {
+    if (!options.lines.empty()) {
+        return UsageError{"--compact runs no lines"};
+    }
+    if (options.createNew || options.force) {
+        return UsageError{"--compact works on an existing base: --new and --force do not apply"};
+    }
+    if (options.present || options.matchCase || options.choose || options.noSave) {
+        return UsageError{
+            "--compact runs no phrase: --present, --match-case, --choose and --no-save do not "
+            "apply"};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string_view cliUsage() {
+    return kUsage;
+}
+
+std::string cliHelp() {
+    return std::string(kUsage) + std::string(kHelpBody);
+}
+
+std::variant<CliOptions, UsageError> parseCliOptions(const std::vector<std::string>& args) {
+    CliOptions options;
+    bool helpOrVersion = false;
+    bool sawYes = false;
+    bool sawNo = false;
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (!arg.starts_with("--")) {
+            break; // the file
+        }
+        if (arg == "--yes" || arg == "--no") {
+            (arg == "--yes" ? sawYes : sawNo) = true;
+            options.answer = arg == "--yes" ? Answer::Yes : Answer::No;
+            continue;
+        }
+        std::string_view name = arg;
+        std::string_view value;
+        const std::size_t equals = arg.find('=');
+        const bool inlineValue = equals != std::string_view::npos;
+        if (inlineValue) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (takesValue(name) && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                return UsageError{std::string(name) + " needs a value"};
+            }
+            value = args[++i];
+        } else if (!takesValue(name) && inlineValue) {
+            return UsageError{std::string(name) + " takes no value"};
+        }
+        if (auto error = readOption(name, value, options, helpOrVersion)) {
+            return *error;
+        }
+    }
+    if (helpOrVersion) {
+        return options; // whatever else was given
+    }
+    if (sawYes && sawNo) {
+        return UsageError{"--yes and --no exclude each other"};
+    }
+    if (i >= args.size() || args[i].empty()) {
+        return UsageError{"no FILE given"};
+    }
+    options.file = std::filesystem::path(args[i]);
+    options.lines.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+    if (options.force && !options.createNew) {
+        return UsageError{"--force goes with --new"};
+    }
+    if (options.mode == CliOptions::Mode::Compact) {
+        if (auto error = checkCompaction(options)) {
+            return *error;
+        }
+    }
+    return options;
+}
+
+} // namespace tavlo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/UserPort.h"
+#include "document/Compaction.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tavlo {
+
+// The exit statuses of tavlo-cli.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitLineFailed = 1; // a line or the compaction failed
+inline constexpr int kExitUsage = 2;      // the command line is wrong
+inline constexpr int kExitFile = 3;       // the file cannot be opened or created
+
+// What the command line asks for. Options come before the file; everything after
+// the file is a line to run, so that a phrase may start with "-".
+struct CliOptions {
+    enum class Mode { Run, Compact, Help, Version };
+    Mode mode = Mode::Run;
+
+    std::filesystem::path file;
+    std::vector<std::string> lines; // to run in order; none: read standard input
+
+    bool createNew = false;              // --new
+    bool force = false;                  // --force: --new may replace an existing file
+    std::optional<std::string> present;  // --present: the present moment as typed
+    bool matchCase = false;              // --match-case
+    Answer answer = Answer::No;          // --yes / --no: the answer to every Yes/No question
+    bool choose = false;                 // --choose: ask which analysis on the terminal
+    std::optional<std::string> password; // --password
+    std::optional<std::filesystem::path> configDir; // --config-dir
+    bool noSave = false;                            // --no-save
+
+    // --compact: how much history to keep; for Since, the moment as typed.
+    HistoryToKeep keep = HistoryToKeep::All;
+    std::string since;
+};
+
+// A command line that cannot be run, and why.
+struct UsageError {
+    std::string message;
+};
+
+// Reads the arguments that follow the program name. Never throws for any text.
+std::variant<CliOptions, UsageError> parseCliOptions(const std::vector<std::string>& args);
+
+// The one-line synopsis and the whole --help text.
+std::string_view cliUsage();
+std::string cliHelp();
+
+} // namespace tavlo

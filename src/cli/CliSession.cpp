@@ -1,0 +1,535 @@
+// A tavlo-cli run: settings, the base, the lines, the final save; and compaction.
+
+#include "cli/CliSession.h"
+
+#include "app/Profile.h"
+#include "app/Settings.h"
+#include "cli/CliPort.h"
+#include "document/Compaction.h"
+#include "document/TavloDoc.h"
+#include "model/Clock.h"
+#include "model/InfoitemCell.h"
+#include "model/PresentMoment.h"
+#include "model/Utf8.h"
+#include "resources/Messages.h"
+
+#include <istream>
+#include <ostream>
+#include <thread>
+
+namespace tavlo {
+
+namespace fs = std::filesystem;
+
+#ifndef TAVLO_VERSION
+#define TAVLO_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr std::string_view kNotAvailableYet = "'%1' is not available yet";
+constexpr std::string_view kUnknownCommand = "unknown command '%1'";
+constexpr std::string_view kCommandTakesNothing = "'%1' takes nothing after it";
+constexpr std::string_view kCommandNeedsFile = "'%1' needs a file";
+constexpr std::string_view kNothingToUndo = "there is no change to undo";
+constexpr std::string_view kNothingToRedo = "there is no undone change to redo";
+constexpr std::string_view kNotSaved = "the changes were not saved";
+constexpr std::string_view kNoSave = "the changes of this run were not saved (--no-save)";
+constexpr std::string_view kPresentIs = "Present: %1";
+constexpr std::string_view kFileExists = "%1 exists already; give --force to replace it";
+constexpr std::string_view kPasswordNeeded =
+    "%1 is protected with a password: give it with --password or type it on a terminal";
+constexpr std::string_view kBaseNotKept = "%1 holds no infoitem, so it was not kept";
+constexpr std::string_view kBadPresent = "--present: %1";
+constexpr std::string_view kBadSince = "--compact since=: %1";
+constexpr std::string_view kPrompt = "Tell me: ";
+
+// The clock rules refuse a change stamped at or before the last save. A run that
+// starts in the second another one saved in waits for the next second; a clock
+// further behind than that is the user's to see to, and the rules say so.
+constexpr std::int64_t kLongestWaitSeconds = 2;
+constexpr std::chrono::milliseconds kWaitStep{20};
+
+bool isBlank(std::string_view line) {
+    for (const char c : line) {
+        if (static_cast<unsigned char>(c) > ' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A line as it is written back under an error: control characters (which the
+// analyser reads as blanks) as blanks, so that the carets line up.
+std::string echoed(std::string_view line) {
+    std::string out(line);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) {
+            c = ' ';
+        }
+    }
+    return out;
+}
+
+void waitForClockPast(std::int32_t moment, CliEnvironment& env) {
+    const std::int64_t now = env.clock.now();
+    if (now > moment || moment - now >= kLongestWaitSeconds) {
+        return;
+    }
+    const int steps = static_cast<int>((kLongestWaitSeconds + 1) * 1000 / kWaitStep.count());
+    for (int i = 0; i < steps && env.clock.now() <= moment; ++i) {
+        if (env.sleep) {
+            env.sleep(kWaitStep);
+        } else {
+            std::this_thread::sleep_for(kWaitStep);
+        }
+    }
+}
+
+// Asks for the password once: the one on the command line, else the terminal's.
+// Remembers what it got, so that a second open takes the same one, and whether it
+// found none to give.
+class PasswordSource {
+public:
+    PasswordSource(const CliOptions& options, CliEnvironment& env) : options_(options), env_(env) {}
+
+    PasswordRequest request() {
+        return [this]() -> std::optional<std::string> {
+            if (!typed_) {
+                if (options_.password) {
+                    typed_ = options_.password;
+                } else if (env_.readPassword) {
+                    typed_ = env_.readPassword();
+                }
+                missing_ = !typed_;
+            }
+            return typed_;
+        };
+    }
+    bool missing() const { return missing_; }
+
+private:
+    const CliOptions& options_;
+    CliEnvironment& env_;
+    std::optional<std::string> typed_;
+    bool missing_ = false;
+};
+
+// What became of one line.
+enum class LineResult { Done, Failed, Quit };
+
+// The lines of one run against one open document.
+class CliSession {
+public:
+    CliSession(const CliOptions& options, CliEnvironment& env, CliPort& port, Settings& settings,
+               PresentMoment& present)
+        : options_(options), env_(env), port_(port), settings_(settings), present_(present),
+          doc_(port, env.clock, settings.momentFormat, settings.specialWords) {}
+
+    int run();
+
+private:
+    bool openBase();
+    bool runLines();
+    LineResult runLine(const std::string& line);
+    LineResult runPhrase(const std::string& line);
+    LineResult runCommand(const std::string& line);
+    LineResult present(const std::string& line, std::string_view argument, int argumentStart);
+    LineResult undoOrRedo(bool undo);
+    bool saveChanges();
+    void printSummary();
+    void reportError(std::string_view text, std::string_view line, CharRange range);
+    void waitForClock() { waitForClockPast(doc_.infoBase().lastSavedChangeMoment(), env_); }
+
+    const CliOptions& options_;
+    CliEnvironment& env_;
+    CliPort& port_;
+    Settings& settings_;
+    PresentMoment& present_;
+    CTavloDoc doc_;
+};
+
+int CliSession::run() {
+    if (!openBase()) {
+        return kExitFile;
+    }
+    bool succeeded = runLines();
+    if (succeeded) {
+        if (options_.noSave) {
+            if (doc_.canSave()) {
+                port_.postStatusMessage(kNoSave);
+            }
+        } else if (!saveChanges()) {
+            succeeded = false;
+        }
+    }
+    doc_.close();
+    std::error_code ec;
+    if (!fs::exists(options_.file, ec)) {
+        port_.postStatusMessage(formatMessage(kBaseNotKept, {options_.file.string()}));
+    }
+    return succeeded ? kExitSuccess : kExitLineFailed;
+}
+
+bool CliSession::openBase() {
+    if (options_.createNew) {
+        std::error_code ec;
+        if (!options_.force && fs::exists(fs::symlink_status(options_.file, ec))) {
+            port_.writeError(formatMessage(kFileExists, {options_.file.string()}));
+            return false;
+        }
+        return doc_.newDocument(options_.file);
+    }
+    PasswordSource password(options_, env_);
+    if (!doc_.open(options_.file, password.request())) {
+        if (password.missing()) {
+            port_.writeError(formatMessage(kPasswordNeeded, {options_.file.string()}));
+        }
+        return false;
+    }
+    return true;
+}
+
+// Runs the lines of the command line, else those of the input. False when a line
+// failed and the run stopped there.
+bool CliSession::runLines() {
+    if (!options_.lines.empty()) {
+        for (const std::string& line : options_.lines) {
+            const LineResult result = runLine(line);
+            if (result != LineResult::Done) {
+                return result == LineResult::Quit;
+            }
+        }
+        return true;
+    }
+    std::string line;
+    for (;;) {
+        if (env_.interactive) {
+            env_.err << kPrompt;
+            env_.err.flush();
+        }
+        if (!std::getline(env_.input, line)) {
+            if (env_.interactive) {
+                env_.err << '\n';
+            }
+            return true;
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const LineResult result = runLine(line);
+        if (result == LineResult::Quit) {
+            return true;
+        }
+        if (result == LineResult::Failed && !env_.interactive) {
+            return false;
+        }
+    }
+}
+
+LineResult CliSession::runLine(const std::string& raw) {
+    const std::string line = utf8::fromFileBytes(raw);
+    if (isBlank(line)) {
+        return LineResult::Done;
+    }
+    try {
+        return line.front() == ':' ? runCommand(line) : runPhrase(line);
+    } catch (const std::exception& error) {
+        // Commands catch the engine's failures themselves; this is for what reading
+        // the results met.
+        port_.writeError(error.what());
+        return LineResult::Failed;
+    }
+}
+
+LineResult CliSession::runPhrase(const std::string& line) {
+    waitForClock();
+    const int errorsBefore = port_.errorsShown();
+    const PhraseOutcome outcome = doc_.tellMe(line, present_.moment(), options_.matchCase);
+    if (outcome.hasError()) {
+        // A phrase the GUI would take as a request for information (it opens its
+        // search dialog) has no such dialog here: its message is the answer.
+        reportError(outcome.errorMessage, line, outcome.errorRange);
+        return LineResult::Failed;
+    }
+    if (port_.errorsShown() != errorsBefore) {
+        return LineResult::Failed;
+    }
+    std::string text;
+    {
+        CellReaders readers(doc_.infoBase());
+        for (const std::vector<ShownInfoitem>& shown : outcome.lines) {
+            text += resultLineText(doc_, shown, present_.moment(), &readers);
+            text += '\n';
+        }
+    }
+    env_.out << text;
+    env_.out.flush();
+    return LineResult::Done;
+}
+
+LineResult CliSession::runCommand(const std::string& line) {
+    const std::size_t wordEnd = std::min(line.find_first_of(" \t"), line.size());
+    const std::string command = line.substr(0, wordEnd);
+    const std::size_t argumentStart = std::min(line.find_first_not_of(" \t", wordEnd), line.size());
+    std::string argument = line.substr(argumentStart);
+    while (!argument.empty() && (argument.back() == ' ' || argument.back() == '\t')) {
+        argument.pop_back();
+    }
+    const int commandLength = static_cast<int>(utf8::length(command));
+    const CharRange commandRange{1, commandLength};
+    const int argumentFirst = static_cast<int>(utf8::length(line.substr(0, argumentStart))) + 1;
+    const CharRange argumentRange{argumentFirst,
+                                  argumentFirst + static_cast<int>(utf8::length(argument)) - 1};
+
+    if (command == ":present") {
+        return present(line, argument, argumentFirst);
+    }
+    if (command == ":export" || command == ":import") {
+        if (argument.empty()) {
+            reportError(formatMessage(kCommandNeedsFile, {command}), line, commandRange);
+        } else {
+            reportError(formatMessage(kNotAvailableYet, {command}), line, commandRange);
+        }
+        return LineResult::Failed;
+    }
+    const bool known = command == ":undo" || command == ":redo" || command == ":save" ||
+                       command == ":summary" || command == ":quit";
+    if (!known) {
+        reportError(formatMessage(kUnknownCommand, {command}), line, commandRange);
+        return LineResult::Failed;
+    }
+    if (!argument.empty()) {
+        reportError(formatMessage(kCommandTakesNothing, {command}), line, argumentRange);
+        return LineResult::Failed;
+    }
+    if (command == ":quit") {
+        return LineResult::Quit;
+    }
+    if (command == ":undo" || command == ":redo") {
+        return undoOrRedo(command == ":undo");
+    }
+    if (command == ":save") {
+        return saveChanges() ? LineResult::Done : LineResult::Failed;
+    }
+    printSummary();
+    return LineResult::Done;
+}
+
+LineResult CliSession::present(const std::string& line, std::string_view argument,
+                               int argumentStart) {
+    if (argument.empty()) {
+        port_.postStatusMessage(formatMessage(kPresentIs, {present_.fieldText()}));
+        return LineResult::Done;
+    }
+    const PresentMoment::EditResult result =
+        present_.edit(argument, settings_.momentFormat, &port_);
+    if (!result.statusMessage.empty()) {
+        reportError(result.statusMessage, line,
+                    {argumentStart, argumentStart + static_cast<int>(utf8::length(argument)) - 1});
+        return LineResult::Failed;
+    }
+    return LineResult::Done;
+}
+
+LineResult CliSession::undoOrRedo(bool undo) {
+    if (undo ? !doc_.canUndo() : !doc_.canRedo()) {
+        port_.writeError(undo ? kNothingToUndo : kNothingToRedo);
+        return LineResult::Failed;
+    }
+    const int errorsBefore = port_.errorsShown();
+    if (undo) {
+        doc_.undo(nullptr);
+    } else {
+        doc_.redo(nullptr);
+    }
+    return port_.errorsShown() == errorsBefore ? LineResult::Done : LineResult::Failed;
+}
+
+bool CliSession::saveChanges() {
+    if (!doc_.canSave()) {
+        return true;
+    }
+    waitForClock();
+    const int errorsBefore = port_.errorsShown();
+    if (doc_.save()) {
+        return true;
+    }
+    if (port_.errorsShown() == errorsBefore) {
+        port_.writeError(kNotSaved);
+    }
+    return false;
+}
+
+void CliSession::printSummary() {
+    env_.out << summaryText(doc_);
+    env_.out.flush();
+}
+
+void CliSession::reportError(std::string_view text, std::string_view line, CharRange range) {
+    port_.writeError(text);
+    const std::string shown = echoed(line);
+    env_.err << "    " << shown << '\n';
+    const std::string carets = caretLine(shown, range);
+    if (!carets.empty()) {
+        env_.err << "    " << carets << '\n';
+    }
+    env_.err.flush();
+}
+
+// --- Compaction -------------------------------------------------------------------
+
+int runCompaction(const CliOptions& options, CliEnvironment& env, CliPort& port,
+                  const Settings& settings) {
+    CompactionRequest request;
+    request.path = options.file;
+    request.keep = options.keep;
+    if (options.keep == HistoryToKeep::Since) {
+        const std::optional<Moment> since =
+            readCompactionMoment(options.since, settings.momentFormat, &port);
+        if (!since) {
+            port.writeError(formatMessage(kBadSince, {message(MessageId::NotAMoment)}));
+            return kExitUsage;
+        }
+        request.since = since->start;
+    }
+
+    // Opened once first, so that a file that cannot be opened is told apart from a
+    // compaction that failed, and so that a base saved this very second is waited
+    // for before the compaction's probe.
+    PasswordSource password(options, env);
+    {
+        CTavloDoc document(port, env.clock, settings.momentFormat, settings.specialWords);
+        if (!document.open(options.file, password.request())) {
+            if (password.missing()) {
+                port.writeError(formatMessage(kPasswordNeeded, {options.file.string()}));
+            }
+            return kExitFile;
+        }
+        waitForClockPast(document.infoBase().lastSavedChangeMoment(), env);
+    }
+    std::error_code ec;
+    if (!fs::exists(options.file, ec)) {
+        port.postStatusMessage(formatMessage(kBaseNotKept, {options.file.string()}));
+        return kExitLineFailed;
+    }
+    const bool compacted = compactInformationBase(request, port, env.clock, settings.momentFormat,
+                                                  settings.specialWords, password.request());
+    return compacted ? kExitSuccess : kExitLineFailed;
+}
+
+} // namespace
+
+std::string_view cliVersion() {
+    return TAVLO_VERSION;
+}
+
+int reportUsageError(const UsageError& error, std::ostream& err) {
+    err << "error: " << error.message << '\n' << cliUsage() << "Try 'tavlo-cli --help'.\n";
+    return kExitUsage;
+}
+
+std::string resultLineText(CTavloDoc& doc, const std::vector<ShownInfoitem>& line,
+                           const Moment& present, CellReaders* readers) {
+    std::string text;
+    bool firstCell = true;
+    for (const ShownInfoitem& shown : line) {
+        InfoitemCell cell;
+        cell.infoitem = shown.id;
+        cell.order = shown.order;
+        if (!fillCell(cell, doc.infoBase(), readers)) {
+            continue;
+        }
+        if (!firstCell) {
+            text += " | ";
+        }
+        firstCell = false;
+        bool firstPart = true;
+        for (const PartCode code : partLayout(cell.order)) {
+            const std::string part =
+                partText(cell, code, doc.specialWords(), doc.momentFormat(), present);
+            if (part.empty()) {
+                continue;
+            }
+            if (!firstPart) {
+                text += ' ';
+            }
+            firstPart = false;
+            text += part;
+        }
+    }
+    return text;
+}
+
+std::string summaryText(CTavloDoc& doc) {
+    CIbStore& store = doc.infoBase();
+    const auto title = [&store](std::int32_t id) { return store.readText(id).value_or("?"); };
+    std::string text;
+    for (const StructureSummary::Entity& entity : store.structureSummary().entities) {
+        text += title(entity.entity) + '\n';
+        for (const StructureSummary::Attribute& attribute : entity.attributes) {
+            text += "  " + title(attribute.stem) + '\n';
+            for (const std::int32_t leafEntity : attribute.leafEntities) {
+                text += "    " + title(leafEntity) + '\n';
+            }
+        }
+    }
+    return text;
+}
+
+std::string caretLine(std::string_view text, CharRange range) {
+    const int length = static_cast<int>(utf8::length(text));
+    if (range.first < 1 || range.last < range.first || range.first > length) {
+        return {};
+    }
+    const int last = std::min(range.last, length);
+    return std::string(static_cast<std::size_t>(range.first - 1), ' ') +
+           std::string(static_cast<std::size_t>(last - range.first + 1), '^');
+}
+
+int runCli(const CliOptions& options, CliEnvironment& env) {
+    if (options.mode == CliOptions::Mode::Help) {
+        env.out << cliHelp();
+        return kExitSuccess;
+    }
+    if (options.mode == CliOptions::Mode::Version) {
+        env.out << "tavlo-cli " << cliVersion() << '\n';
+        return kExitSuccess;
+    }
+    try {
+        CliPort port(env.err, options.answer, env.terminalIn, env.terminalOut);
+        const Profile profile(options.configDir ? *options.configDir / "Tavlo.ini"
+                                                : Profile::defaultPath());
+        LoadedSettings loaded = loadSettings(profile);
+        // Without a settings file the defaults are simply taken; the desktop program
+        // writes the file at its first exit.
+        std::error_code ec;
+        if ((loaded.momentFormatCorrected || loaded.specialWordsCorrected) &&
+            fs::exists(profile.path(), ec)) {
+            port.showMessage(message(MessageId::UnknownIniData), Icon::Exclamation);
+        }
+        Settings& settings = loaded.settings;
+
+        if (options.mode == CliOptions::Mode::Compact) {
+            return runCompaction(options, env, port, settings);
+        }
+
+        PresentMoment present;
+        present.setFromClock(env.clock, settings.momentFormat);
+        if (options.present) {
+            const PresentMoment::EditResult edited =
+                present.edit(*options.present, settings.momentFormat, &port);
+            if (!edited.statusMessage.empty()) {
+                port.writeError(formatMessage(kBadPresent, {edited.statusMessage}));
+                return kExitUsage;
+            }
+        }
+        CliSession session(options, env, port, settings, present);
+        return session.run();
+    } catch (const std::exception& error) {
+        env.err << "error: " << error.what() << '\n';
+        return kExitLineFailed;
+    }
+}
+
+} // namespace tavlo
