@@ -83,7 +83,6 @@ TEST_F(CliProgramTest, ExitStatusesAndWhereTheMessagesGo) {
 }
 
 TEST_F(CliProgramTest, TheExampleBaseIsBuiltFromItsPhrases) {
-    GTEST_SKIP() << "enable when phrase execution lands";
     std::string phrases;
     for (const std::string& line : [] {
              std::vector<std::string> lines;
@@ -105,7 +104,8 @@ TEST_F(CliProgramTest, TheExampleBaseIsBuiltFromItsPhrases) {
     EXPECT_EQ(result.status, 0) << result.err;
     result = run({config, base, ":summary"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(result.out.starts_with("car\n")) << result.out;
+    EXPECT_EQ(result.out, "person\n  name\n  city\ncar\n  make\n  colour\n  weight\n    kg\n"
+                          "  owner\n    person\n");
 }
 
 } // namespace

@@ -450,7 +450,6 @@ TEST_F(CliSessionTest, CompactionWaitsForTheSecondOfTheLastSaveAndAsksThePasswor
 // --- Phrases --------------------------------------------------------------------------
 
 TEST_F(CliSessionTest, PhrasesStateAndAskAndTheirLinesArePrinted) {
-    GTEST_SKIP() << "enable when phrase execution lands";
     const Result result = runLines({"a n car wh n colour s red", "a car wh colour s ?"});
     EXPECT_EQ(result.status, kExitSuccess) << result.err;
     EXPECT_EQ(result.out, "a car wh colour s red\na car wh colour s red\n");
@@ -459,7 +458,6 @@ TEST_F(CliSessionTest, PhrasesStateAndAskAndTheirLinesArePrinted) {
 }
 
 TEST_F(CliSessionTest, AFailedPhraseAfterStatementsLeavesTheFileAsItWas) {
-    GTEST_SKIP() << "enable when phrase execution lands";
     const std::string before = readFile(file);
     const Result result = runLines({"a n car wh n colour s red", "a car wh colour s blue"});
     EXPECT_EQ(result.status, kExitLineFailed);
@@ -469,7 +467,6 @@ TEST_F(CliSessionTest, AFailedPhraseAfterStatementsLeavesTheFileAsItWas) {
 }
 
 TEST_F(CliSessionTest, TwoRunsInOneSecondBothStateTheirFacts) {
-    GTEST_SKIP() << "enable when phrase execution lands";
     clock.set(kLastChange);
     EXPECT_EQ(runLines({"a n car wh n colour s red"}).status, kExitSuccess);
     EXPECT_EQ(runLines({"a n car wh colour s blue"}).status, kExitSuccess);
