@@ -93,10 +93,27 @@ public:
         }
     }
 
-    // The attribute, or a datum that is a text. `create`: an unknown literal word is
-    // added (the datum of a new infoitem). `leaveOpen`: a word that matches nothing
-    // leaves the part without a concept instead of failing (a new infoitem reports
-    // its unknown parts when it is stated).
+    // The texts the part's word matches. `create`: an unknown literal word is added
+    // (the datum of a new infoitem). `leaveOpen`: a word that matches nothing leaves
+    // the part without a concept instead of failing (a new infoitem reports its
+    // unknown parts when it is stated).
+    bool findTexts(Part& part, bool create, bool leaveOpen) {
+        part.texts = list(lookUp(part.word));
+        if (!part.texts.empty()) {
+            return true;
+        }
+        const TextPattern pattern = TextPattern::parse(word(part.word), ctx_.words);
+        if (create && !pattern.isPattern()) {
+            const std::int32_t id = ctx_.store.findOrAddText(word(part.word), ctx_.words);
+            addToList(part.word, id);
+            part.texts = {id};
+        } else if (hasContent(pattern) && !leaveOpen) {
+            return fail(MessageId::NoWordMatches, part.word, part.word, word(part.word));
+        }
+        return true;
+    }
+
+    // The attribute, or a datum that is a text.
     bool bindText(Part& part, bool create, bool leaveOpen) {
         if (part.newWord != 0) {
             const std::optional<std::int32_t> id = newText(part.word, MessageId::NoWordMatches);
@@ -104,18 +121,8 @@ public:
                 return false;
             }
             part.texts = {*id};
-        } else {
-            part.texts = list(lookUp(part.word));
-            if (part.texts.empty()) {
-                const TextPattern pattern = TextPattern::parse(word(part.word), ctx_.words);
-                if (create && !pattern.isPattern()) {
-                    const std::int32_t id = ctx_.store.findOrAddText(word(part.word), ctx_.words);
-                    addToList(part.word, id);
-                    part.texts = {id};
-                } else if (hasContent(pattern) && !leaveOpen) {
-                    return fail(MessageId::NoWordMatches, part.word, part.word, word(part.word));
-                }
-            }
+        } else if (!findTexts(part, create, leaveOpen)) {
+            return false;
         }
         part.concepts = part.texts;
         part.listed = true;
@@ -124,23 +131,14 @@ public:
 
     // An object or a quantity. A new one is made here, once per new mark however
     // many simple sentences share it. The quantity datum of a new infoitem is a
-    // value: it is found or added without a new mark.
+    // value: it is found or added without a new mark, and so is its unit.
     bool bindLink(Part& part, bool quantityValue, bool leaveOpen) {
         if (part.newWord != 0) {
             return bindNewLink(part);
         }
-        const int number = lookUp(part.word);
-        part.texts = list(number);
         const bool value = quantityValue && part.number.isSingle();
-        if (part.texts.empty()) {
-            const TextPattern pattern = TextPattern::parse(word(part.word), ctx_.words);
-            if (value && !pattern.isPattern()) {
-                const std::int32_t unit = ctx_.store.findOrAddText(word(part.word), ctx_.words);
-                addToList(part.word, unit);
-                part.texts = {unit};
-            } else if (hasContent(pattern) && !leaveOpen) {
-                return fail(MessageId::NoWordMatches, part.word, part.word, word(part.word));
-            }
+        if (!findTexts(part, value, leaveOpen)) {
+            return false;
         }
         if (value && !part.texts.empty()) {
             part.concepts = part.texts;
