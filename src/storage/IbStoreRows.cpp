@@ -110,6 +110,11 @@ std::unique_ptr<InfoitemReader> CIbStore::openInfoitemReader() {
 
 void CIbStore::beginChange(int flag) {
     if (changeFlags_ == 0) {
+        // Without the outer transaction (a save that could not begin the next one),
+        // the change would reach the file when its group ends: begin it first.
+        if (db_->transactionDepth() == 0) {
+            db_->begin();
+        }
         db_->begin();
     }
     changeFlags_ |= flag;

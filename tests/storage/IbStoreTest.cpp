@@ -313,5 +313,27 @@ TEST(IbStoreTest, AKilledProgramLeavesTheLastSave) {
     EXPECT_EQ(integrityCheck(*store.database()), "ok");
 }
 
+// A save that could not begin the next outer transaction leaves the engine without
+// one: the next change group must still not reach the file before a save.
+TEST(IbStoreTest, AChangeWithoutTheOuterTransactionWaitsForTheSave) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "base.tvl";
+    makeSavedBase(path);
+    CIbStore store;
+    TestUserPort port;
+    ASSERT_TRUE(store.open(path, port).opened);
+    const std::string saved = dumpBase(*store.database());
+    store.database()->commit(); // as if the begin after a save had failed
+    ASSERT_EQ(store.database()->transactionDepth(), 0);
+
+    SpecialWords words;
+    store.addInfoitem(nullptr, 1, store.findOrAddText("age", words),
+                      store.findOrAddText("30", words), 0, kForEver, 200);
+    ASSERT_EQ(store.endChangeGroup(port, MomentFormat{}, nullptr), "");
+    EXPECT_EQ(store.database()->transactionDepth(), 1);
+    store.rollbackOuter();
+    EXPECT_EQ(dumpBase(*store.database()), saved);
+}
+
 } // namespace
 } // namespace tavlo::test
