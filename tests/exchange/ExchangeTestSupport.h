@@ -9,6 +9,7 @@
 #include "storage/StoreTestSupport.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -51,6 +52,28 @@ protected:
         settings.importFile = (dir / "import.txt").string();
         writeFile(settings.importFile, bytes);
         return importText(store, settings, words, format, port, &observer, ++moment, "base");
+    }
+
+    // The base's alive facts as a plain export shows them (no fill, ";" between
+    // cells, no delimiter); the settings and the messages stay as they were.
+    std::string facts() {
+        const ExchangeSettings kept = settings;
+        const std::size_t messages = port.messages().size();
+        settings.columnSeparator = ";";
+        settings.textDelimiter.clear();
+        settings.fill = false;
+        std::string out = exportBytes();
+        settings = kept;
+        EXPECT_EQ(port.messages().size(), messages + 1);
+        return out;
+    }
+
+    // Starts again with a new, empty base.
+    void resetBase() {
+        store.close();
+        std::filesystem::remove(file);
+        store.create(file);
+        port = TestUserPort();
     }
 
     std::string lastMessage() const {
