@@ -88,8 +88,8 @@ CellValue parseCellValue(std::string_view cell, const SpecialWords& words,
         value.isNumber = true;
         value.number = number.low();
         if (count > 1) {
-            value.unit = std::string(cell.substr(spans[1].begin, spans[count - 1].end -
-                                                                     spans[1].begin));
+            value.unit =
+                std::string(cell.substr(spans[1].begin, spans[count - 1].end - spans[1].begin));
         }
     }
     return value;

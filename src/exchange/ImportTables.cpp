@@ -40,10 +40,10 @@ public:
         case State::Headed:
         case State::Rows:
             if (cells.size() != table().columns()) {
-                return fail(message(MessageId::ImportRowCellCount,
-                                    {fileName_, std::to_string(lineNumber),
-                                     std::to_string(cells.size()), table().name,
-                                     std::to_string(table().columns())}));
+                return fail(
+                    message(MessageId::ImportRowCellCount,
+                            {fileName_, std::to_string(lineNumber), std::to_string(cells.size()),
+                             table().name, std::to_string(table().columns())}));
             }
             table().rows.push_back(std::move(cells));
             state_ = State::Rows;

@@ -31,8 +31,11 @@ namespace tavlo {
 namespace {
 
 constexpr double kUnknownNumber = std::numeric_limits<double>::infinity();
-// Rows written between two flushes of direct writing.
-constexpr std::size_t kBatchRows = 20000;
+// Rows written in the first batch of direct writing. Each commit copies the pages it
+// changes to the journal first, and the rows of a batch are spread over every index,
+// so each later batch is as large as all the batches before it: a few commits
+// whatever the size of the file.
+constexpr std::size_t kFirstBatchRows = 20000;
 // The trial concept of the check that a change can be recorded now.
 constexpr std::string_view kProbeText = "un texto cualquiera.";
 
@@ -102,8 +105,8 @@ class Creator {
 public:
     Creator(CIbStore& store, const ExchangeSettings& settings, const SpecialWords& words,
             const MomentFormat& format, RowChangeObserver* observer, std::int32_t moment)
-        : store_(store), settings_(settings), words_(words), format_(format),
-          observer_(observer), moment_(moment), delimiter_(words[SpecialWord::Delimiter]) {}
+        : store_(store), settings_(settings), words_(words), format_(format), observer_(observer),
+          moment_(moment), delimiter_(words[SpecialWord::Delimiter]) {}
 
     // Returns false when the user cancelled.
     bool createObjects(const std::vector<ImportTable>& tables, ProgressWindow& progress);
@@ -139,6 +142,7 @@ private:
     std::vector<ShownInfoitem> shown_;
     std::unordered_set<std::int32_t> shownIds_;
     std::size_t writes_ = 0;
+    std::size_t nextFlush_ = kFirstBatchRows;
     std::size_t infoitems_ = 0;
     bool truncated_ = false;
 };
@@ -177,8 +181,9 @@ std::int32_t Creator::quantity(double number, std::int32_t unit) {
 }
 
 void Creator::wrote() {
-    if (++writes_ % kBatchRows == 0) {
+    if (++writes_ == nextFlush_) {
         store_.flushDirectWriting();
+        nextFlush_ = 2 * writes_;
     }
 }
 
@@ -223,7 +228,8 @@ std::int32_t Creator::leafOf(const CellValue& value, const std::string& suffix) 
         at != std::string::npos) {
         auto [it, added] = rowKeys_.try_emplace(keyText(text), 0);
         if (added) {
-            const std::string_view entityName = std::string_view(text).substr(at + connector.size());
+            const std::string_view entityName =
+                std::string_view(text).substr(at + connector.size());
             it->second = newObject(textId(title(entityName)));
         }
         return -it->second;
@@ -335,9 +341,8 @@ ImportResult importText(CIbStore& store, const ExchangeSettings& settings,
         return result;
     }
     try {
-        const std::unique_ptr<ProgressWindow> progress =
-            port.openProgress(message(MessageId::ImportingProgress), progressRange(read.tables),
-                              true);
+        const std::unique_ptr<ProgressWindow> progress = port.openProgress(
+            message(MessageId::ImportingProgress), progressRange(read.tables), true);
         // Every object exists before any cell is read, so that a reference to a row
         // of a later table finds its object.
         completed = creator.createObjects(read.tables, *progress) &&

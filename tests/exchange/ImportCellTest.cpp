@@ -1,6 +1,7 @@
+#include "exchange/ImportCell.h"
+
 #include "app/ExchangeSettings.h"
 #include "exchange/ExchangeWords.h"
-#include "exchange/ImportCell.h"
 #include "language/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/Utf8.h"
@@ -68,9 +69,10 @@ TEST(ImportCellTest, FindsTheConnectorOutsideQuotes) {
     };
     constexpr std::size_t none = std::string::npos;
     const Case cases[] = {
-        {"2##City", "##", 1},   {"##City", "##", none},       {"2##", "##", none},
-        {"\"a##b\"", "##", none}, {"\"a\"##b", "##", 3},        {"a##b##c", "##", 1},
-        {"2##City", "", none},  {"\xC3\xA9\xE2\x86\x92x", "\xE2\x86\x92", 2},
+        {"2##City", "##", 1},  {"##City", "##", none},
+        {"2##", "##", none},   {"\"a##b\"", "##", none},
+        {"\"a\"##b", "##", 3}, {"a##b##c", "##", 1},
+        {"2##City", "", none}, {"\xC3\xA9\xE2\x86\x92x", "\xE2\x86\x92", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

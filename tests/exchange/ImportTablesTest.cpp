@@ -1,6 +1,7 @@
+#include "exchange/ImportTables.h"
+
 #include "app/ExchangeSettings.h"
 #include "exchange/ExchangeWords.h"
-#include "exchange/ImportTables.h"
 #include "language/Keywords.h"
 
 #include <gtest/gtest.h>
@@ -40,15 +41,11 @@ TEST(ImportTablesTest, SplitsLinesIntoCellsAndTables) {
     };
     const Case cases[] = {
         {"LF", "T\nh1\th2\na\tb\n\nU\nh\nc\n", "\t", "T|h1,h2|a,b / U|h|c"},
-        {"CR LF and a last line without line end", "T\r\nh1\th2\r\na\tb", "\t",
-         "T|h1,h2|a,b"},
+        {"CR LF and a last line without line end", "T\r\nh1\th2\r\na\tb", "\t", "T|h1,h2|a,b"},
         {"a lone CR is ignored", "T\nh\ra\rb\nc\n", "\t", "T|hab|c"},
-        {"cells are cleaned", "T\n  h1 \t\x01h  2\n \" a \"\tb\x02\n", "\t",
-         "T|h1,h 2|\"a\",b"},
-        {"delimiters do not protect separators", "T\nh1\th2\n\"a\tb\"\n", "\t",
-         "T|h1,h2|\"a,b\""},
-        {"blank lines close a table", "\n\nT\nh\na\n \t \n\n\nU\nh\nb\n", "\t",
-         "T|h|a / U|h|b"},
+        {"cells are cleaned", "T\n  h1 \t\x01h  2\n \" a \"\tb\x02\n", "\t", "T|h1,h 2|\"a\",b"},
+        {"delimiters do not protect separators", "T\nh1\th2\n\"a\tb\"\n", "\t", "T|h1,h2|\"a,b\""},
+        {"blank lines close a table", "\n\nT\nh\na\n \t \n\n\nU\nh\nb\n", "\t", "T|h|a / U|h|b"},
         {"no separator: one cell a line", "T\nh1\th2\na;b\n", "", "T|h1 h2|a;b"},
         {"a separator of several bytes", "T\nh1\xC2\xA6h2\na\xC2\xA6\xC3\xA9\n", "\xC2\xA6",
          "T|h1,h2|a,\xC3\xA9"},

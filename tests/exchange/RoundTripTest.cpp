@@ -26,8 +26,8 @@ protected:
         const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
         const std::vector<std::string> entities{"Person", "City", "Company", "Book"};
         const std::vector<std::string> pieces{
-            "alpha", "beta gamma", "{draft}", "a##b", "Málaga", "fr", "42", "a house",
-            "x", "señor Núñez", "to do", "3<x<7", "~id", "tab\\t"};
+            "alpha",   "beta gamma", "{draft}",     "a##b",  "Málaga", "fr",  "42",
+            "a house", "x",          "señor Núñez", "to do", "3<x<7",  "~id", "tab\\t"};
         std::vector<std::int32_t> entityIds;
         for (const std::string& e : entities) {
             entityIds.push_back(text(e));
@@ -71,8 +71,8 @@ protected:
                 leaf = text(randomTitle());
                 break;
             case Kind::Quantity:
-                leaf = quantity(static_cast<double>(static_cast<int>(pick(2000)) - 1000) / 4,
-                                a.unit);
+                leaf =
+                    quantity(static_cast<double>(static_cast<int>(pick(2000)) - 1000) / 4, a.unit);
                 break;
             case Kind::Reference: {
                 const auto& targets = objects[static_cast<std::size_t>(a.target)];

@@ -13,8 +13,8 @@ class ExportTest : public ExchangeTest {
 protected:
     void SetUp() override {
         ExchangeTest::SetUp();
-        for (const char* title : {"City", "Person", "name", "population", "lives in", "nickname",
-                                  "age", "note"}) {
+        for (const char* title :
+             {"City", "Person", "name", "population", "lives in", "nickname", "age", "note"}) {
             text(title);
         }
         const std::int32_t madrid = object("City");

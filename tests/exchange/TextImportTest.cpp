@@ -29,7 +29,8 @@ TEST_F(ImportTest, ImportsTheTablesOfAFile) {
          "City\n~id;name\n1;Madrid\n\n\n"},
         {"CR LF line ends", "City\r\n~id\tname\r\n1\tMadrid\r\n\r\n",
          "City\n~id;name\n1;Madrid\n\n\n"},
-        {"fill, quotes and extra empty lines", "\n\n \"City\" \n\"~id\" \t\"name\"  \n  1\t\"Madrid\"\n\n\n\n",
+        {"fill, quotes and extra empty lines",
+         "\n\n \"City\" \n\"~id\" \t\"name\"  \n  1\t\"Madrid\"\n\n\n\n",
          "City\n~id;name\n1;Madrid\n\n\n"},
         {"an empty id continues the object", "Person\n~id\tnick\n1\tAnnie\n\tAn\n2\tBo\n",
          "Person\n~id;nick\n1;Annie\n;An\n2;Bo\n\n\n"},
@@ -50,7 +51,8 @@ TEST_F(ImportTest, ImportsTheTablesOfAFile) {
          "T\n~id;n\n1;a##b\n\n\n"},
         {"numbers, units and bounds",
          "T\n~id\tw\n1\t5 kg fr 2020/01/01\n2\t5 kg\n3\t7 to 2020/12/31-Thu fr 2020/06/01\n",
-         "T\n~id;w\n1;5 kg fr 2020/01/01-Wed\n2;5 kg\n3;7 fr 2020/06/01-Mon to 2020/12/31-Thu\n\n\n"},
+         "T\n~id;w\n1;5 kg fr 2020/01/01-Wed\n2;5 kg\n3;7 fr 2020/06/01-Mon to "
+         "2020/12/31-Thu\n\n\n"},
         {"the object word and intervals are titles", "T\n~id\tw\n1\ta house\n2\t3<x<7\n",
          "T\n~id;w\n1;a house\n2;3<x<7\n\n\n"},
         {"a first column with a title is an attribute too", "T\nname\tage\nAnn\t30\nBo\t\n",
@@ -59,7 +61,9 @@ TEST_F(ImportTest, ImportsTheTablesOfAFile) {
          "T\n~id;note\n1;! " + longCell.substr(0, 253) + "\n\n\n"},
         {"Windows-1252 bytes", "Ciudad\n~id\tnombre\n1\tM\xE1laga \x80\n",
          "Ciudad\n~id;nombre\n1;M\xC3\xA1laga \xE2\x82\xAC\n\n\n"},
-        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "Ciudad\n~id\tnombre\n1\tM\xC3\xA1laga\n",
+        {"UTF-8 with a byte order mark",
+         "\xEF\xBB\xBF"
+         "Ciudad\n~id\tnombre\n1\tM\xC3\xA1laga\n",
          "Ciudad\n~id;nombre\n1;M\xC3\xA1laga\n\n\n"},
         {"an empty file", "", ""},
     };
@@ -84,12 +88,11 @@ TEST_F(ImportTest, ReportsSuccessAndShowsTheImportedInfoitems) {
     std::size_t messagesWhenShown = 0;
     settings.importFile = (dir / "import.txt").string();
     writeFile(settings.importFile, "City\n~id\tname\tsize\n1\tMadrid\t5\n2\tRome\t\n1\tMadrid\t\n");
-    const ImportResult result =
-        importText(store, settings, words, format, port, &observer, moment, "base",
-                   [&](const std::vector<ShownInfoitem>& items) {
-                       shown = items;
-                       messagesWhenShown = port.messages().size();
-                   });
+    const ImportResult result = importText(store, settings, words, format, port, &observer, moment,
+                                           "base", [&](const std::vector<ShownInfoitem>& items) {
+                                               shown = items;
+                                               messagesWhenShown = port.messages().size();
+                                           });
     ASSERT_EQ(result.status, ExchangeStatus::Succeeded);
     // The third row states Madrid's name again, for a new object.
     EXPECT_EQ(result.imported, (std::vector<ShownInfoitem>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
@@ -100,7 +103,8 @@ TEST_F(ImportTest, ReportsSuccessAndShowsTheImportedInfoitems) {
     ASSERT_EQ(port.messages().size(), 1u);
     EXPECT_EQ(port.messages()[0].text, message(MessageId::ImportSuccessful, {"base"}));
     EXPECT_EQ(port.messages()[0].icon, Icon::Information);
-    EXPECT_EQ(port.progressCaptions(), std::vector<std::string>{message(MessageId::ImportingProgress)});
+    EXPECT_EQ(port.progressCaptions(),
+              std::vector<std::string>{message(MessageId::ImportingProgress)});
     EXPECT_EQ(observer.events.size(), 4u);
     EXPECT_EQ(store.readInfoitem(1)->systemMoment, moment);
 
@@ -190,8 +194,8 @@ TEST_F(ImportTest, AFailedImportLeavesTheBaseAsItWas) {
          message(MessageId::ImportRowCellCount, {name, "4", "3", "City", "2"})},
         {"row with too few cells", "A\n~id\tn\n1\tx\n\n\nCity\n~id\tname\tsize\n1\t2\n",
          message(MessageId::ImportRowCellCount, {name, "8", "2", "City", "3"})},
-        {"table without columns", "City\n\n", message(MessageId::ImportTableWithoutColumns,
-                                                      {name, "2", "City"})},
+        {"table without columns", "City\n\n",
+         message(MessageId::ImportTableWithoutColumns, {name, "2", "City"})},
         {"table without columns at the end", "A\n~id\tn\n1\tx\n\n\nCity",
          message(MessageId::ImportTableWithoutColumns, {name, "7", "City"})},
         {"table without data", "City\n~id\tname\r\n\r\n",
@@ -204,10 +208,12 @@ TEST_F(ImportTest, AFailedImportLeavesTheBaseAsItWas) {
          (dir / "none.txt").string()},
         {"folder", "", message(MessageId::CantReadFile, {(dir / "folder").string()}),
          (dir / "folder").string()},
-        {"clock before the last change", "City\n~id\tname\n1\tMadrid\n",
+        {"clock before the last change",
+         "City\n~id\tname\n1\tMadrid\n",
          message(MessageId::ClockBeforeLastChange,
                  {formatMoment(moment - 1, kPrecisionSecond, format)}),
-         {}, moment - 5},
+         {},
+         moment - 5},
     };
     const std::string fileBytes = readFile(file);
     const std::string base = dumpBase(*store.database());
