@@ -226,13 +226,16 @@ std::int32_t Creator::leafOf(const CellValue& value, const std::string& suffix) 
     const std::string& connector = settings_.connector;
     if (const std::size_t at = findConnector(text, connector, delimiter_);
         at != std::string::npos) {
-        auto [it, added] = rowKeys_.try_emplace(keyText(text), 0);
-        if (added) {
-            const std::string_view entityName =
-                std::string_view(text).substr(at + connector.size());
-            it->second = newObject(textId(title(entityName)));
+        // A key whose entity has no title (only delimiters) names no object: the
+        // cell is read as a title instead.
+        const std::string entity = title(std::string_view(text).substr(at + connector.size()));
+        if (!entity.empty()) {
+            auto [it, added] = rowKeys_.try_emplace(keyText(text), 0);
+            if (added) {
+                it->second = newObject(textId(entity));
+            }
+            return -it->second;
         }
-        return -it->second;
     }
     if (value.isNumber) {
         const std::int32_t unit = value.unit.empty() ? 0 : textId(title(value.unit));

@@ -1,6 +1,7 @@
 #include "exchange/ExchangeTestSupport.h"
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,33 @@ TEST_F(ImportTest, ImportsTheTablesOfAFile) {
         EXPECT_EQ(facts(), c.facts);
         EXPECT_FALSE(store.hasUnsavedChanges());
     }
+}
+
+// Files made of the characters that mean something to the import, in any order,
+// are imported or refused without an engine error, and the base stays consistent.
+TEST_F(ImportTest, TakesArbitraryFiles) {
+    std::mt19937 rng(11);
+    const std::vector<std::string> pieces{"T",  "\t",  "\n",   "\n\n",       "\"",  "##",  " ",
+                                          "fr", "to",  "5",    "2020/01/01", "a",   "~id", "kg",
+                                          "\r", "x<3", "\xE9", "-1e400",     "\x01"};
+    for (int round = 0; round < 150; ++round) {
+        std::string file;
+        for (std::size_t i = rng() % 60; i > 0; --i) {
+            file += pieces[rng() % pieces.size()];
+        }
+        port = TestUserPort();
+        const ImportResult result = importBytes(file);
+        ASSERT_NE(result.status, ExchangeStatus::Cancelled);
+        if (result.status == ExchangeStatus::Failed) {
+            ASSERT_EQ(port.messages().size(), 1u) << file;
+            ASSERT_NE(port.messages()[0].text.find("Error importing file"), std::string::npos)
+                << port.messages()[0].text;
+        }
+        ASSERT_EQ(store.changeFlags(), 0);
+    }
+    const std::int32_t rows = store.lastInfoitemId();
+    store.recount();
+    EXPECT_EQ(store.lastInfoitemId(), rows);
 }
 
 TEST_F(ImportTest, UnknownKeysOfOneEntityAreCountedOnce) {
