@@ -122,6 +122,8 @@ private:
     std::int32_t newObject(std::int32_t entity);
     std::int32_t quantity(double number, std::int32_t unit);
     std::int32_t leafOf(const CellValue& value, const std::string& suffix);
+    // Keys compare without text delimiters, so that a quoted id and an unquoted
+    // reference to it meet.
     std::string keyText(std::string_view text) const { return removeDelimiters(text, words_); }
     void wrote();
 
@@ -250,6 +252,8 @@ bool Creator::createInfoitems(const std::vector<ImportTable>& tables, ProgressWi
         const ImportTable& table = tables[t];
         const std::vector<std::string>& header = table.rows.front();
         std::vector<Column> columns(header.size());
+        // Only a "~id" header carries no attribute: a first column with a title both
+        // identifies its rows and states their values.
         for (std::size_t c = 0; c < header.size(); ++c) {
             if (keyText(header[c]) == "~id") {
                 continue;
