@@ -305,11 +305,17 @@ public:
     // a failed write, and restores the counters.
     void cancelChangeGroup();
 
-    // Frames a run of writes that reach the file at once and cannot be rolled back
-    // (the text import): every unsaved change is committed first. endDirectWriting
-    // must follow, also after a failure; it counts the base as saved and begins a
-    // new outer transaction.
+    // Frames a run of writes that reach the file without a change group and cannot
+    // be rolled back (the text import): every unsaved change is committed first.
+    // The writes go to the file in batches: flushDirectWriting makes every row
+    // written so far durable, and endDirectWriting does so for the last batch.
+    // endDirectWriting must follow, also after a failure; it counts the base as
+    // saved and begins a new outer transaction. When the engine loses a batch (an
+    // I/O error, a full disk), flushDirectWriting and endDirectWriting throw the
+    // StorageError after taking the counters from the file again, so that they
+    // agree with what it holds; endDirectWriting still ends direct writing first.
     void beginDirectWriting();
+    void flushDirectWriting();
     void endDirectWriting(RowChangeObserver* observer);
 
     // --- Primitives for the history -------------------------------------------
@@ -328,6 +334,7 @@ public:
 private:
     void resetFields();
     void restartOuter();
+    void settleDirectWritingFailure();
     void copyCountersToSaved();
     void restoreCountersFromSaved();
     void noteChangeMoment(std::int32_t moment);

@@ -9,6 +9,7 @@
 #include "storage/Schema.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <set>
 #include <stdexcept>
@@ -129,12 +130,64 @@ void CIbStore::beginDirectWriting() {
     if (changeFlags_ != 0) {
         throw std::logic_error("direct writing while a change group is open");
     }
-    db_->commit();
+    try {
+        db_->commit();
+    } catch (const StorageError&) {
+        // As for a failed save: carry on from what the file holds.
+        if (db_->transactionDepth() == 0) {
+            restartOuter();
+        }
+        throw;
+    }
     changeFlags_ = kRowChanged;
     directWriting_ = true;
+    // The rows go to the file in batches: a transaction per row would make a large
+    // import wait for the disk once per row.
+    db_->begin();
+}
+
+void CIbStore::flushDirectWriting() {
+    if (!directWriting_) {
+        return;
+    }
+    if (db_->transactionDepth() > 0) {
+        try {
+            db_->commit();
+        } catch (const StorageError&) {
+            settleDirectWritingFailure();
+            throw;
+        }
+    } else {
+        settleDirectWritingFailure();
+    }
+    db_->begin();
+}
+
+void CIbStore::settleDirectWritingFailure() {
+    // What the engine could not write is gone: drop what is left of the batch and
+    // take the counters from the file again.
+    for (int depth = db_->transactionDepth(); depth > 0; --depth) {
+        db_->rollback();
+    }
+    recount();
 }
 
 void CIbStore::endDirectWriting(RowChangeObserver* observer) {
+    std::exception_ptr failure;
+    try {
+        if (directWriting_ && db_->transactionDepth() > 0) {
+            db_->commit();
+        } else if (directWriting_) {
+            settleDirectWritingFailure();
+        }
+    } catch (const StorageError&) {
+        failure = std::current_exception();
+        try {
+            settleDirectWritingFailure();
+        } catch (const StorageError&) {
+            // The counters stay as they are; the next open recounts them.
+        }
+    }
     changeFlags_ = 0;
     directWriting_ = false;
     changeNotes_.clear();
@@ -148,6 +201,9 @@ void CIbStore::endDirectWriting(RowChangeObserver* observer) {
     savedSummary_ = summary_;
     if (observer != nullptr) {
         observer->structureSummaryChanged();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

@@ -381,5 +381,81 @@ TEST_F(RowsTest, DirectWritingReachesTheFileAtOnce) {
     EXPECT_EQ(store.lastInfoitemId(), 2);
 }
 
+TEST_F(RowsTest, DirectWritingIsDurableAtEachFlush) {
+    const std::int32_t name = text("name");
+    const std::int32_t person = object("person");
+    store.addInfoitem(nullptr, person, name, text("Ann"), 0, kForEver, 100);
+    ASSERT_EQ(endGroup(), "");
+    store.beginDirectWriting();
+    store.addInfoitem(nullptr, object("city"), name, text("Rome"), 0, kForEver, 200);
+    store.flushDirectWriting();
+    const std::string flushed = dumpBase(*store.database());
+    store.addInfoitem(nullptr, object("city"), name, text("Oslo"), 0, kForEver, 200);
+    // A crash before the end loses only the batch in progress.
+    store.close();
+    TestUserPort reader;
+    ASSERT_TRUE(store.open(file, reader).opened);
+    EXPECT_EQ(dumpBase(*store.database()), flushed);
+    EXPECT_EQ(store.lastInfoitemId(), 2);
+    EXPECT_EQ(store.lastChangeMoment(), 200);
+}
+
+// A full disk while writing directly loses at most the batch in progress; the
+// counters, moments and summary then agree with what the file holds, and the base
+// takes changes again.
+TEST_F(RowsTest, AFullDiskWhileWritingDirectlyLeavesTheCountersAsTheFileHolds) {
+    const std::int32_t name = text("name");
+    store.addInfoitem(nullptr, object("person"), name, text("Ann"), 0, kForEver, 100);
+    ASSERT_EQ(endGroup(), "");
+    store.beginDirectWriting();
+    store.addInfoitem(nullptr, object("city"), name, text("Rome"), 0, kForEver, 200);
+    store.flushDirectWriting();
+    execSql(*store.database(), "PRAGMA max_page_count = 1");
+    bool failed = false;
+    try {
+        for (int i = 0; i < 2000; ++i) {
+            const std::int32_t leaf = text("a long text to fill the pages " + std::to_string(i));
+            store.addInfoitem(nullptr, object("city"), name, leaf, 0, kForEver, 200);
+            if (i % 100 == 99) {
+                store.flushDirectWriting();
+            }
+        }
+    } catch (const storage::StorageError& error) {
+        failed = true;
+        EXPECT_EQ(error.kind(), storage::StorageError::Kind::DiskFull) << error.what();
+    }
+    ASSERT_TRUE(failed);
+    try {
+        store.endDirectWriting(&observer);
+    } catch (const storage::StorageError& error) {
+        EXPECT_EQ(error.kind(), storage::StorageError::Kind::DiskFull) << error.what();
+    }
+    EXPECT_EQ(store.changeFlags(), 0);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    const std::int32_t texts = store.lastTextId();
+    const std::int32_t links = store.lastLinkId();
+    const std::int32_t rowsKept = store.lastInfoitemId();
+    const StructureSummary summary = store.structureSummary();
+    EXPECT_GE(rowsKept, 2);
+    store.recount();
+    store.buildStructureSummary();
+    EXPECT_EQ(store.lastTextId(), texts);
+    EXPECT_EQ(store.lastLinkId(), links);
+    EXPECT_EQ(store.lastInfoitemId(), rowsKept);
+    EXPECT_EQ(store.structureSummary(), summary);
+
+    execSql(*store.database(), "PRAGMA max_page_count = 1073741823");
+    const std::int32_t row =
+        store.addInfoitem(nullptr, object("person"), name, text("Cy"), 0, kForEver, 300);
+    EXPECT_EQ(row, rowsKept + 1);
+    ASSERT_EQ(endGroup(), "");
+    store.commitOuter();
+    const std::string saved = dumpBase(*store.database());
+    store.close();
+    TestUserPort reader;
+    ASSERT_TRUE(store.open(file, reader).opened);
+    EXPECT_EQ(dumpBase(*store.database()), saved);
+}
+
 } // namespace
 } // namespace tavlo::test

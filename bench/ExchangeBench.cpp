@@ -1,0 +1,317 @@
+// Measures the text import and export against raw SQLite doing the same rows in the
+// same run: the import of a generated exchange file beside plain inserts of its
+// texts, links and infoitems, and the export of the imported base beside a plain
+// read of the alive rows with their links and texts.
+//
+//   tavlo-bench-exchange [ROWS ...]     (rows of the file; default 100000, about
+//                                        five infoitems each)
+
+#include "BenchSupport.h"
+#include "app/ExchangeSettings.h"
+#include "exchange/TextExport.h"
+#include "exchange/TextImport.h"
+#include "language/Keywords.h"
+#include "model/Moment.h"
+#include "model/MomentFormat.h"
+#include "model/NumberInterval.h"
+#include "storage/Engine.h"
+#include "storage/IbStore.h"
+#include "storage/Schema.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using namespace tavlo;
+using namespace tavlo::bench;
+using Clock = SteadyClock;
+constexpr int kNameWidth = 30;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::int32_t kMoment = 1'300'000'000;
+constexpr int kSlots = 5; // name, note, size, price, of
+
+// One object per row, each with its name, a note from a pool, two quantities and a
+// reference to any object.
+Data generate(std::int32_t rows) {
+    std::mt19937 rng(4321);
+    Data d;
+    addVocabulary(d);
+    const auto entities = static_cast<std::int32_t>(d.entities.size());
+    for (std::int32_t o = 0; o < rows; ++o) {
+        d.objects.push_back(static_cast<std::int32_t>(rng() % d.entities.size()));
+    }
+    for (std::int32_t t = 0; t < rows + 5000; ++t) {
+        d.titles.push_back(makeTitle(rng));
+    }
+    for (std::int32_t o = 0; o < rows; ++o) {
+        for (int slot = 0; slot < kSlots; ++slot) {
+            Fact f{o, slot * entities + d.objects[o], Fact::Kind::Title};
+            switch (slot) {
+            case 0:
+                f.title = 5000 + o;
+                break;
+            case 1:
+                f.title = static_cast<std::int32_t>(rng() % 5000);
+                break;
+            case 2:
+            case 3:
+                f.kind = Fact::Kind::Quantity;
+                f.number = static_cast<double>(rng() % 20000) / 4;
+                f.unit = static_cast<std::int32_t>(rng() % d.units.size());
+                break;
+            default:
+                f.kind = Fact::Kind::Object;
+                f.target = static_cast<std::int32_t>(rng() % d.objects.size());
+                break;
+            }
+            d.facts.push_back(f);
+        }
+    }
+    return d;
+}
+
+// The exchange file of the data: a table per entity, a row per object.
+std::string exchangeFile(const Data& d) {
+    const auto entities = static_cast<std::int32_t>(d.entities.size());
+    std::vector<std::int32_t> ordinal(d.objects.size());
+    std::vector<std::vector<std::int32_t>> members(d.entities.size());
+    for (std::size_t o = 0; o < d.objects.size(); ++o) {
+        auto& list = members[static_cast<std::size_t>(d.objects[o])];
+        list.push_back(static_cast<std::int32_t>(o));
+        ordinal[o] = static_cast<std::int32_t>(list.size());
+    }
+    const SpecialWords words;
+    std::string out;
+    for (std::int32_t e = 0; e < entities; ++e) {
+        out += "\"" + d.entities[e] + "\"\n\"~id\"";
+        for (int slot = 0; slot < kSlots; ++slot) {
+            out += "\t\"" + d.attributes[slot * entities + e] + "\"";
+        }
+        out += "\n";
+        for (const std::int32_t o : members[e]) {
+            out += std::to_string(ordinal[o]);
+            for (int slot = 0; slot < kSlots; ++slot) {
+                const Fact& f = d.facts[static_cast<std::size_t>(o) * kSlots + slot];
+                out += '\t';
+                switch (f.kind) {
+                case Fact::Kind::Title:
+                    out += "\"" + d.titles[f.title] + "\"";
+                    break;
+                case Fact::Kind::Quantity:
+                    out += formatNumber(f.number) + " " + d.units[f.unit];
+                    break;
+                case Fact::Kind::Object:
+                    out +=
+                        std::to_string(ordinal[f.target]) + "##" + d.entities[d.objects[f.target]];
+                    break;
+                }
+            }
+            out += "\n";
+        }
+        out += "\n\n";
+    }
+    return out;
+}
+
+// Inserts the data's texts, links and infoitems with plain prepared statements,
+// keeping the concepts in memory maps, in one transaction.
+void rawInsert(sqlite3* db, const Data& d) {
+    std::int32_t lastText = 0;
+    std::int32_t lastLink = 0;
+    std::int32_t lastRow = 0;
+    std::unordered_map<std::string, std::int32_t> texts;
+    std::unordered_map<std::string, std::int32_t> quantities;
+    Stmt addText(db, "INSERT INTO dbTabEnt (dbInd, dbTit) VALUES (?, ?)");
+    Stmt addLink(db, "INSERT INTO dbTabLig (dbInd, dbNum, dbEnt) VALUES (?, ?, ?)");
+    Stmt addRow(db, "INSERT INTO dbTabRam (dbInd, dbNud, dbTal, dbHoj, dbIni, dbFin, dbSis, "
+                    "dbDes, dbEntNud, dbEntHoj) VALUES (?, ?, ?, ?, 0, 2147483647, ?, -1, ?, ?)");
+    const auto text = [&](const std::string& t) {
+        auto [it, added] = texts.try_emplace(t, lastText + 1);
+        if (added) {
+            ++lastText;
+            sqlite3_bind_int(*addText, 1, lastText);
+            sqlite3_bind_text(*addText, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+            addText.step();
+            addText.reset();
+        }
+        return it->second;
+    };
+    const auto link = [&](double number, std::int32_t entity) {
+        ++lastLink;
+        sqlite3_bind_int(*addLink, 1, lastLink);
+        sqlite3_bind_double(*addLink, 2, number);
+        sqlite3_bind_int(*addLink, 3, entity);
+        addLink.step();
+        addLink.reset();
+        return lastLink;
+    };
+    exec(db, "BEGIN");
+    std::vector<std::int32_t> entity;
+    std::vector<std::int32_t> attribute;
+    std::vector<std::int32_t> unit;
+    std::vector<std::int32_t> object;
+    for (const auto& e : d.entities) {
+        entity.push_back(text(e));
+    }
+    for (const auto& a : d.attributes) {
+        attribute.push_back(text(a));
+    }
+    for (const auto& u : d.units) {
+        unit.push_back(text(u));
+    }
+    for (const std::int32_t e : d.objects) {
+        object.push_back(link(kInf, entity[e]));
+    }
+    for (const Fact& f : d.facts) {
+        std::int32_t leaf = 0;
+        std::int32_t leafEntity = 0;
+        switch (f.kind) {
+        case Fact::Kind::Title:
+            leaf = text(d.titles[f.title]);
+            break;
+        case Fact::Kind::Quantity: {
+            const std::string key = std::to_string(unit[f.unit]) + ":" + formatNumber(f.number);
+            auto it = quantities.find(key);
+            if (it == quantities.end()) {
+                it = quantities.emplace(key, link(f.number, unit[f.unit])).first;
+            }
+            leaf = -it->second;
+            leafEntity = unit[f.unit];
+            break;
+        }
+        case Fact::Kind::Object:
+            leaf = -object[f.target];
+            leafEntity = entity[d.objects[f.target]];
+            break;
+        }
+        sqlite3_bind_int(*addRow, 1, ++lastRow);
+        sqlite3_bind_int(*addRow, 2, object[f.object]);
+        sqlite3_bind_int(*addRow, 3, attribute[f.attribute]);
+        sqlite3_bind_int(*addRow, 4, leaf);
+        sqlite3_bind_int(*addRow, 5, kMoment);
+        sqlite3_bind_int(*addRow, 6, entity[d.objects[f.object]]);
+        sqlite3_bind_int(*addRow, 7, leafEntity);
+        addRow.step();
+        addRow.reset();
+    }
+    exec(db, "COMMIT");
+}
+
+// Reads what an export needs: every link and text, and the alive rows in the order
+// of the state-first index. Returns the number of rows read.
+std::size_t rawRead(sqlite3* db) {
+    std::unordered_map<std::int32_t, std::pair<double, std::int32_t>> links;
+    Stmt readLinks(db, "SELECT dbInd, dbNum, dbEnt FROM dbTabLig");
+    while (readLinks.step()) {
+        links.emplace(readLinks.columnInt(0),
+                      std::make_pair(sqlite3_column_double(*readLinks, 1), readLinks.columnInt(2)));
+    }
+    std::unordered_map<std::int32_t, std::string> texts;
+    Stmt readTexts(db, "SELECT dbInd, dbTit FROM dbTabEnt");
+    while (readTexts.step()) {
+        texts.emplace(readTexts.columnInt(0),
+                      reinterpret_cast<const char*>(sqlite3_column_text(*readTexts, 1)));
+    }
+    Stmt rows(db, "SELECT dbNud, dbTal, dbHoj, dbIni, dbFin, dbEntNud FROM dbTabRam "
+                  "INDEXED BY dbTabRam_dbDesEntNudTalEntHoj WHERE dbDes = -1 "
+                  "ORDER BY dbDes DESC, dbEntNud, dbTal, dbEntHoj");
+    std::size_t count = 0;
+    long long sum = 0;
+    while (rows.step()) {
+        const std::int32_t leaf = rows.columnInt(2);
+        sum += leaf > 0 ? static_cast<long long>(texts[leaf].size())
+                        : static_cast<long long>(links[-leaf].second);
+        sum += rows.columnInt(0) + rows.columnInt(1) + rows.columnInt(3) + rows.columnInt(4) +
+               rows.columnInt(5);
+        ++count;
+    }
+    if (sum == 42) {
+        std::printf(" ");
+    }
+    return count;
+}
+
+void run(std::int32_t rows) {
+    std::printf("\n%d rows\n", rows);
+    const Data d = generate(rows);
+    const std::filesystem::path folder = benchFolder();
+    const std::string file = (folder / "exchange.txt").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << exchangeFile(d);
+    }
+    std::printf("  file of %ju bytes, %zu infoitems\n",
+                static_cast<std::uintmax_t>(std::filesystem::file_size(file)), d.facts.size());
+
+    {
+        auto layout = storage::Database::create(folder / "raw.tvl", storage::kTavloApplicationId,
+                                                storage::kFormatVersion);
+        for (const storage::TableDef* table : storage::allTables()) {
+            layout->createTable(*table);
+        }
+    }
+    sqlite3* raw = openRaw(folder / "raw.tvl");
+    auto t0 = Clock::now();
+    rawInsert(raw, d);
+    const double rawInsertTime = seconds(t0);
+
+    const SpecialWords words;
+    const MomentFormat format;
+    SilentPort port;
+    ExchangeSettings settings;
+    settings.columnSeparator = "\t";
+    settings.textDelimiter = "\"";
+    settings.importFile = file;
+    settings.exportFile = (folder / "export.txt").string();
+    settings.showImported = false;
+
+    CIbStore store;
+    store.create(folder / "store.tvl");
+    t0 = Clock::now();
+    const ImportResult imported =
+        importText(store, settings, words, format, port, nullptr, kMoment, "bench");
+    const double importTime = seconds(t0);
+    if (imported.status != ExchangeStatus::Succeeded || imported.infoitems != d.facts.size()) {
+        throw std::runtime_error("the import did not take every infoitem");
+    }
+    report("import", d.facts.size(), importTime, rawInsertTime, kNameWidth);
+
+    t0 = Clock::now();
+    const std::size_t read = rawRead(raw);
+    const double rawReadTime = seconds(t0);
+    t0 = Clock::now();
+    const ExportResult exported = exportText(store, settings, words, format, port);
+    const double exportTime = seconds(t0);
+    if (exported.status != ExchangeStatus::Succeeded || exported.infoitems != read) {
+        throw std::runtime_error("the export did not write every infoitem");
+    }
+    report("export", exported.infoitems, exportTime, rawReadTime, kNameWidth);
+
+    sqlite3_close(raw);
+    store.close();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        for (const std::int32_t rows : sizesFrom(argc, argv, {100000})) {
+            run(rows);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tavlo-bench-exchange: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
