@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMdiSubWindow>
-
 #include <functional>
 
 namespace tavlo {

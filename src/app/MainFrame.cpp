@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -21,6 +20,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -54,7 +54,14 @@ CVentaPri::CVentaPri(CTavloApp& app) : app_(app), mdi_(new QMdiArea(this)) {
     updateCommands();
 }
 
-CVentaPri::~CVentaPri() = default;
+CVentaPri::~CVentaPri() {
+    // Going down: child windows close without asking and without telling anyone.
+    mdi_->disconnect(this);
+    for (CVentaHij* frame : frames()) {
+        frame->mayClose = nullptr;
+        frame->closed = nullptr;
+    }
+}
 
 void CVentaPri::buildPhraseBar() {
     phraseBar_ = new PhraseBar(app_.configFolder() / "Dime.log", this);
@@ -87,7 +94,8 @@ void CVentaPri::buildSummaryBar() {
     summaryDock_->setWidget(summaryTree_);
     addDockWidget(Qt::RightDockWidgetArea, summaryDock_);
     summaryDock_->hide();
-    connect(summaryDock_, &QDockWidget::visibilityChanged, this, [this](bool) { updateCommands(); });
+    connect(summaryDock_, &QDockWidget::visibilityChanged, this,
+            [this](bool) { updateCommands(); });
 }
 
 CVentaHij* CVentaPri::activeFrame() const {

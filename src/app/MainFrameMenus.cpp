@@ -43,7 +43,8 @@ QString plainCaption(QString caption) {
 // The "Set title" dialog: a multi-line title where Ctrl+M inserts a line break.
 class SetTitleDialog : public QDialog {
 public:
-    SetTitleDialog(const QString& title, QWidget* parent) : QDialog(parent), edit_(new QPlainTextEdit(this)) {
+    SetTitleDialog(const QString& title, QWidget* parent)
+        : QDialog(parent), edit_(new QPlainTextEdit(this)) {
         setWindowTitle(QString::fromUtf8(ui_text::kSetTitleCaption.data(),
                                          static_cast<int>(ui_text::kSetTitleCaption.size())));
         setProperty("helpPage", QStringLiteral("views.html#title"));
@@ -90,7 +91,8 @@ QAction* CVentaPri::addCommand(QMenu* menu, const QString& caption, const QKeySe
         action->setShortcutContext(Qt::WindowShortcut);
     }
     // Every command first clears the status message.
-    connect(action, &QAction::triggered, this, [this] { status_->post({}); }, Qt::DirectConnection);
+    connect(
+        action, &QAction::triggered, this, [this] { status_->post({}); }, Qt::DirectConnection);
     commands_.push_back(action);
     return action;
 }
@@ -146,9 +148,11 @@ void CVentaPri::buildToolBar() {
 
 void CVentaPri::buildFileMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    connect(addCommand(file, QStringLiteral("&New...\tCtrl+N"), QKeySequence(QStringLiteral("Ctrl+N"))),
-            &QAction::triggered, &app_, [this] { app_.newDocument(); });
-    connect(addCommand(file, QStringLiteral("&Open...\tCtrl+O"), QKeySequence(QStringLiteral("Ctrl+O"))),
+    connect(
+        addCommand(file, QStringLiteral("&New...\tCtrl+N"), QKeySequence(QStringLiteral("Ctrl+N"))),
+        &QAction::triggered, &app_, [this] { app_.newDocument(); });
+    connect(addCommand(file, QStringLiteral("&Open...\tCtrl+O"),
+                       QKeySequence(QStringLiteral("Ctrl+O"))),
             &QAction::triggered, &app_, [this] { app_.openWithDialog(); });
     QAction* close = addCommand(file, QStringLiteral("&Close"));
     connect(close, &QAction::triggered, this, [this] {
@@ -157,7 +161,8 @@ void CVentaPri::buildFileMenu() {
         }
     });
     needView_.push_back(close);
-    save_ = addCommand(file, QStringLiteral("&Save\tCtrl+S"), QKeySequence(QStringLiteral("Ctrl+S")));
+    save_ =
+        addCommand(file, QStringLiteral("&Save\tCtrl+S"), QKeySequence(QStringLiteral("Ctrl+S")));
     connect(save_, &QAction::triggered, this, [this] {
         if (CTavloDoc* document = activeDocument()) {
             document->save();
@@ -210,13 +215,15 @@ void CVentaPri::refreshRecentFiles() {
 
 void CVentaPri::buildEditMenu() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    undo_ = addCommand(edit, QStringLiteral("&Undo\tCtrl+Z"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    undo_ =
+        addCommand(edit, QStringLiteral("&Undo\tCtrl+Z"), QKeySequence(QStringLiteral("Ctrl+Z")));
     connect(undo_, &QAction::triggered, this, [this] {
         if (CTavloDoc* document = activeDocument()) {
             document->undo(activeView());
         }
     });
-    redo_ = addCommand(edit, QStringLiteral("&Redo\tCtrl+Y"), QKeySequence(QStringLiteral("Ctrl+Y")));
+    redo_ =
+        addCommand(edit, QStringLiteral("&Redo\tCtrl+Y"), QKeySequence(QStringLiteral("Ctrl+Y")));
     connect(redo_, &QAction::triggered, this, [this] {
         if (CTavloDoc* document = activeDocument()) {
             document->redo(activeView());
@@ -267,8 +274,7 @@ void CVentaPri::buildViewMenu() {
         const int number = mode.mode;
         connect(action, &QAction::triggered, this, [this, number, action] {
             if (CTavloVis* active = activeView()) {
-                active->setMode(number,
-                                QApplication::keyboardModifiers() & Qt::ShiftModifier);
+                active->setMode(number, QApplication::keyboardModifiers() & Qt::ShiftModifier);
             }
             action->setChecked(activeView() != nullptr && activeView()->mode() == number);
         });
@@ -279,7 +285,8 @@ void CVentaPri::buildViewMenu() {
 
 void CVentaPri::buildOptionsMenu() {
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    summary_ = addCommand(options, QStringLiteral("S&ummary\tCtrl+U"), QKeySequence(QStringLiteral("Ctrl+U")));
+    summary_ = addCommand(options, QStringLiteral("S&ummary\tCtrl+U"),
+                          QKeySequence(QStringLiteral("Ctrl+U")));
     summary_->setCheckable(true);
     connect(summary_, &QAction::triggered, this,
             [this] { setSummaryShown(!summaryDock_->isVisible()); });
@@ -323,12 +330,14 @@ void CVentaPri::buildWindowMenu() {
     QAction* title = addCommand(window, QStringLiteral("S&et title..."));
     connect(title, &QAction::triggered, this, &CVentaPri::setTitle);
     needView_.push_back(title);
-    QAction* next = addCommand(window, QStringLiteral("&Next view\tCtrl+Tab"), QKeySequence(QStringLiteral("Ctrl+Tab")));
+    QAction* next = addCommand(window, QStringLiteral("&Next view\tCtrl+Tab"),
+                               QKeySequence(QStringLiteral("Ctrl+Tab")));
     connect(next, &QAction::triggered, mdi_, &QMdiArea::activateNextSubWindow);
     QAction* previous = addCommand(window, QStringLiteral("&Previous view\tCtrl+Shift+Tab"),
                                    QKeySequence(QStringLiteral("Ctrl+Shift+Tab")));
     connect(previous, &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
-    QAction* close = addCommand(window, QStringLiteral("Cl&ose view\tCtrl+F4"), QKeySequence(QStringLiteral("Ctrl+F4")));
+    QAction* close = addCommand(window, QStringLiteral("Cl&ose view\tCtrl+F4"),
+                                QKeySequence(QStringLiteral("Ctrl+F4")));
     connect(close, &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
     window->addSeparator();
     connect(window->addAction(QStringLiteral("&Cascade")), &QAction::triggered, mdi_,
@@ -370,9 +379,10 @@ void CVentaPri::setTitle() {
 }
 
 void CVentaPri::about() {
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8(ui_text::kAboutCaption.data()),
-                    QStringLiteral("Tavlo %1\nInformation base manager").arg(QStringLiteral(TAVLO_VERSION)),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Information, QString::fromUtf8(ui_text::kAboutCaption.data()),
+        QStringLiteral("Tavlo %1\nInformation base manager").arg(QStringLiteral(TAVLO_VERSION)),
+        QMessageBox::Ok, this);
     app_.dialogs().run(box);
 }
 

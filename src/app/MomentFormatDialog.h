@@ -3,7 +3,6 @@
 #include "model/MomentFormat.h"
 
 #include <QDialog>
-
 #include <array>
 #include <functional>
 

@@ -7,8 +7,8 @@
 
 namespace tavlo {
 
-ProgressDialog::ProgressDialog(QWidget* parent, const QString& caption, int range,
-                               bool cancellable, std::function<bool()> confirmCancel)
+ProgressDialog::ProgressDialog(QWidget* parent, const QString& caption, int range, bool cancellable,
+                               std::function<bool()> confirmCancel)
     : dialog_(new QProgressDialog(parent)), focusBefore_(QApplication::focusWidget()),
       confirmCancel_(std::move(confirmCancel)), cancellable_(cancellable) {
     dialog_->setWindowTitle(QStringLiteral("Tavlo"));
@@ -22,8 +22,7 @@ ProgressDialog::ProgressDialog(QWidget* parent, const QString& caption, int rang
     if (cancellable) {
         auto* button = new QPushButton(QStringLiteral("&Cancel"), dialog_);
         dialog_->setCancelButton(button);
-        QObject::connect(dialog_, &QProgressDialog::canceled,
-                         [this] { cancelPressed_ = true; });
+        QObject::connect(dialog_, &QProgressDialog::canceled, [this] { cancelPressed_ = true; });
     } else {
         dialog_->setCancelButton(nullptr);
     }
@@ -40,8 +39,12 @@ ProgressDialog::ProgressDialog(QWidget* parent, const QString& caption, int rang
 }
 
 ProgressDialog::~ProgressDialog() {
+    QWidget* owner = dialog_->parentWidget();
     dialog_->hide();
     dialog_->deleteLater();
+    if (owner != nullptr) {
+        owner->activateWindow();
+    }
     if (focusBefore_) {
         focusBefore_->setFocus();
     }

@@ -3,7 +3,6 @@
 #include "app/UserPort.h"
 
 #include <QPointer>
-
 #include <functional>
 
 class QProgressDialog;

@@ -98,8 +98,8 @@ Answer QtUserPort::ask(std::string_view text, Buttons buttons, Icon icon, Answer
 
 void QtUserPort::showMessage(std::string_view text, Icon icon) {
     QMessageBox box(boxIcon(icon), QStringLiteral("Tavlo"),
-                    QString::fromUtf8(text.data(), static_cast<int>(text.size())),
-                    QMessageBox::Ok, mainWindow_);
+                    QString::fromUtf8(text.data(), static_cast<int>(text.size())), QMessageBox::Ok,
+                    mainWindow_);
     dialogs_.run(box);
 }
 

@@ -43,8 +43,8 @@ StatusLine::StatusLine(QStatusBar& bar, const Clock& clock)
     : QObject(&bar), bar_(bar), clock_(clock), message_(new MessagePane(&bar)),
       position_(new QLabel(&bar)), kind_(new QLabel(&bar)) {
     const QFontMetrics metrics(bar.font());
-    position_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("123456789012345678")) *
-                               3 / 2);
+    position_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("123456789012345678")) * 3 /
+                               2);
     kind_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("12345678901234567")) * 2);
     position_->setText(QStringLiteral(" "));
     kind_->setText(QStringLiteral(" "));

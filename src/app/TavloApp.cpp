@@ -17,10 +17,10 @@
 #include "views/TavloVis.h"
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QFontDialog>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
-
 #include <sqlite3.h>
 
 namespace tavlo {
@@ -95,8 +94,8 @@ void CTavloApp::firstRun() {
     int code = sqlite3_initialize();
     if (code == SQLITE_OK) {
         sqlite3* db = nullptr;
-        code = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                               nullptr);
+        code =
+            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         sqlite3_close(db);
     }
     if (code != SQLITE_OK) {
@@ -138,9 +137,10 @@ bool CTavloApp::start(const QStringList& files) {
 
     if (loaded.momentFormatCorrected) {
         port_.showMessage(message(MessageId::UnknownIniData), Icon::Exclamation);
-        MomentFormatDialog dialog(settings_.momentFormat,
-                                  [this] { port_.postStatusMessage(message(MessageId::AutomaticCorrection)); },
-                                  main_.get());
+        MomentFormatDialog dialog(
+            settings_.momentFormat,
+            [this] { port_.postStatusMessage(message(MessageId::AutomaticCorrection)); },
+            main_.get());
         options_.dialogs.run(dialog);
         settings_.momentFormat = dialog.format();
     }
@@ -149,9 +149,10 @@ bool CTavloApp::start(const QStringList& files) {
     main_->phraseBar()->cleanUpBox()->setChecked(true);
     if (loaded.specialWordsCorrected) {
         port_.showMessage(message(MessageId::UnknownIniData), Icon::Exclamation);
-        SpecialWordsDialog dialog(settings_.specialWords,
-                                  [this] { port_.postStatusMessage(message(MessageId::AutomaticCorrection)); },
-                                  main_.get());
+        SpecialWordsDialog dialog(
+            settings_.specialWords,
+            [this] { port_.postStatusMessage(message(MessageId::AutomaticCorrection)); },
+            main_.get());
         options_.dialogs.run(dialog);
         settings_.specialWords = dialog.words();
     }
@@ -159,13 +160,14 @@ bool CTavloApp::start(const QStringList& files) {
 
     if (options_.listenForOtherStarts) {
         server_ = new InstanceServer(instanceName(qt(options_.configFolder.string())), this);
-        connect(server_, &InstanceServer::filesReceived, this, [this](const QStringList& forwarded) {
-            for (const QString& file : forwarded) {
-                openDocument(file);
-            }
-            main_->raise();
-            main_->activateWindow();
-        });
+        connect(server_, &InstanceServer::filesReceived, this,
+                [this](const QStringList& forwarded) {
+                    for (const QString& file : forwarded) {
+                        openDocument(file);
+                    }
+                    main_->raise();
+                    main_->activateWindow();
+                });
     }
 
     // A file that cannot be opened is told and leaves the program running without it.
@@ -250,8 +252,8 @@ CTavloDoc* CTavloApp::newDocument() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     port_.postStatusMessage({});
-    auto document = std::make_unique<CTavloDoc>(port_, *clock_, settings_.momentFormat,
-                                                settings_.specialWords);
+    auto document =
+        std::make_unique<CTavloDoc>(port_, *clock_, settings_.momentFormat, settings_.specialWords);
     const bool created = document->newDocument(path.toStdString());
     QApplication::restoreOverrideCursor();
     if (!created) {
@@ -287,8 +289,8 @@ CTavloDoc* CTavloApp::openDocument(const QString& path) {
             return document.get();
         }
     }
-    auto document = std::make_unique<CTavloDoc>(port_, *clock_, settings_.momentFormat,
-                                                settings_.specialWords);
+    auto document =
+        std::make_unique<CTavloDoc>(port_, *clock_, settings_.momentFormat, settings_.specialWords);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool opened = document->open(wanted, [this] {
         QApplication::restoreOverrideCursor();
@@ -390,12 +392,12 @@ void CTavloApp::compact() {
     request.path = dialog.fileEdit()->text().toStdString();
     request.keep = static_cast<HistoryToKeep>(dialog.option());
     if (request.keep == HistoryToKeep::Since) {
-        const auto moment = readCompactionMoment(dialog.momentEdit()->text().toStdString(),
-                                                 settings_.momentFormat);
+        const auto moment =
+            readCompactionMoment(dialog.momentEdit()->text().toStdString(), settings_.momentFormat);
         request.since = moment ? moment->start : 0;
     }
-    compactInformationBase(request, port_, *clock_, settings_.momentFormat,
-                           settings_.specialWords, passwordRequest());
+    compactInformationBase(request, port_, *clock_, settings_.momentFormat, settings_.specialWords,
+                           passwordRequest());
 }
 
 // --- Settings commands ---------------------------------------------------------------

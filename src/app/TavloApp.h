@@ -12,7 +12,6 @@
 #include <QFont>
 #include <QObject>
 #include <QStringList>
-
 #include <filesystem>
 #include <memory>
 #include <vector>

@@ -80,8 +80,8 @@ CompactDialog::CompactDialog(const DialogRunner& dialogs,
       file_(new QLineEdit(this)), moment_(new QLineEdit(this)),
       all_(new QRadioButton(QStringLiteral("Preserve all"), this)),
       since_(new QRadioButton(QStringLiteral("Preserve since:"), this)),
-      nothing_(new QRadioButton(QStringLiteral("Preserve nothing (maximum disk space freed)"),
-                                this)) {
+      nothing_(
+          new QRadioButton(QStringLiteral("Preserve nothing (maximum disk space freed)"), this)) {
     setWindowTitle(qt(ui_text::kCompactCaption));
     setProperty("helpPage", QStringLiteral("documents.html#compact"));
     auto* browse = new QPushButton(QStringLiteral("&..."), this);
@@ -110,9 +110,8 @@ CompactDialog::CompactDialog(const DialogRunner& dialogs,
     layout->addWidget(new QLabel(QStringLiteral("File to be compacted:"), this));
     layout->addLayout(fileRow);
     layout->addWidget(history);
-    layout->addWidget(
-        new QLabel(QStringLiteral("It is recommended that you make a backup copy before starting."),
-                   this));
+    layout->addWidget(new QLabel(
+        QStringLiteral("It is recommended that you make a backup copy before starting."), this));
     layout->addWidget(buttons);
 }
 

@@ -3,7 +3,6 @@
 #include "language/PhraseHistory.h"
 
 #include <QWidget>
-
 #include <filesystem>
 
 class QCheckBox;

@@ -35,7 +35,9 @@ const std::vector<Group>& groups() {
           {SpecialWord::To, "to *"}}},
         {"Braces", {{SpecialWord::OpenBrace, "opening"}, {SpecialWord::CloseBrace, "closing"}}},
         {"Operators",
-         {{SpecialWord::And, "and *"}, {SpecialWord::Or, "or *"}, {SpecialWord::Except, "except *"}}},
+         {{SpecialWord::And, "and *"},
+          {SpecialWord::Or, "or *"},
+          {SpecialWord::Except, "except *"}}},
         {"Miscellaneous",
          {{SpecialWord::Delimiter, "text\ndelimiter"},
           {SpecialWord::New, "new object\nor infoitem *"},
@@ -85,8 +87,8 @@ SpecialWordsDialog::SpecialWordsDialog(const SpecialWords& words,
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(new QLabel(QStringLiteral("* these words must be between spaces in the phrase"),
-                                 this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("* these words must be between spaces in the phrase"), this));
     layout->addWidget(buttons);
     show(words_);
 }

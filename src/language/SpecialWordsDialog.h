@@ -3,7 +3,6 @@
 #include "language/Keywords.h"
 
 #include <QDialog>
-
 #include <array>
 #include <functional>
 

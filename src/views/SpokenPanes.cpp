@@ -81,8 +81,8 @@ void CViga::moveFocus(int step) {
         index = 0;
     }
     index = std::clamp(index, 0, 5);
-    code_ = partLayout(geometry.columnOrder[static_cast<std::size_t>(column_)])
-        [static_cast<std::size_t>(index)];
+    code_ = partLayout(
+        geometry.columnOrder[static_cast<std::size_t>(column_)])[static_cast<std::size_t>(index)];
     update();
 }
 
@@ -136,7 +136,8 @@ CVisPared::CVisPared(CTavloVis& view, QWidget* parent) : QAbstractScrollArea(par
     viewport()->setPalette(palette);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &CVisPared::horizontalOffsetChanged);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { view_.spokenHeader()->update(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { view_.spokenHeader()->update(); });
 }
 
 int CVisPared::firstVisibleLine() const {
@@ -210,8 +211,7 @@ void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int
             } else if (!side && document.isInfoitemSelected(cell.infoitem)) {
                 background = kSelectedInfoitem;
             }
-            const bool focused =
-                focus.line == lineNumber && focus.cell == c && focus.part == code;
+            const bool focused = focus.line == lineNumber && focus.cell == c && focus.part == code;
             if (focused && hasFocus()) {
                 background = Qt::black;
             }
@@ -330,15 +330,15 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
         const int amount =
             (event->modifiers() & Qt::ShiftModifier) ? view_.host().bodyCharWidth() : 1;
         view_.columns().setWidth(focus.cell - 1, focus.part,
-                                 view_.columns().width(focus.cell - 1, focus.part) +
-                                     step * amount);
+                                 view_.columns().width(focus.cell - 1, focus.part) + step * amount);
         refreshScrollBars();
         view_.spokenHeader()->update();
         break;
     }
     case Qt::Key_Home:
         if (line != nullptr) {
-            view_.lines().setFocus({view_.lines().focus().line, 1, partLayout(line->cells[0].order)[0]});
+            view_.lines().setFocus(
+                {view_.lines().focus().line, 1, partLayout(line->cells[0].order)[0]});
             focusChanged();
         }
         break;

@@ -11,7 +11,6 @@
 
 #include <QFontMetrics>
 #include <QResizeEvent>
-
 #include <algorithm>
 
 namespace tavlo {
@@ -91,8 +90,8 @@ void CTavloVis::setMode(int mode, bool focusFollows) {
     if (mode == mode_ || mode < 1 || mode > 3) {
         return;
     }
-    const bool focusInOldPane = body_->hasFocus() || header_->hasFocus() ||
-                                tableBody_->hasFocus() || cardPane_->hasFocus();
+    const bool focusInOldPane =
+        body_->hasFocus() || header_->hasFocus() || tableBody_->hasFocus() || cardPane_->hasFocus();
     mode_ = mode;
     host_.port().postStatusMessage({});
     header_->setVisible(mode == 1);
@@ -104,8 +103,7 @@ void CTavloVis::setMode(int mode, bool focusFollows) {
         return;
     }
     if (focusInOldPane) {
-        (mode == 1 ? static_cast<QWidget*>(body_) : mode == 2 ? tableBody_ : cardPane_)
-            ->setFocus();
+        (mode == 1 ? static_cast<QWidget*>(body_) : mode == 2 ? tableBody_ : cardPane_)->setFocus();
     }
     (void)focusFollows; // the table and card models do not hold infoitems yet
     emit focusChanged();
@@ -235,14 +233,13 @@ void CTavloVis::cleanView() {
 void CTavloVis::addRowsNotShown(const std::vector<InfoitemRow>& rows) {
     std::vector<std::vector<ShownInfoitem>> lines;
     for (const InfoitemRow& row : rows) {
-        const bool shown = std::any_of(lines_.lines().begin(), lines_.lines().end(),
-                                       [&](const SpokenLine& line) {
-                                           return std::any_of(line.cells.begin(), line.cells.end(),
-                                                              [&](const InfoitemCell& cell) {
-                                                                  return cell.infoitem == row.id &&
-                                                                         !cell.shaded;
-                                                              });
-                                       });
+        const bool shown =
+            std::any_of(lines_.lines().begin(), lines_.lines().end(), [&](const SpokenLine& line) {
+                return std::any_of(line.cells.begin(), line.cells.end(),
+                                   [&](const InfoitemCell& cell) {
+                                       return cell.infoitem == row.id && !cell.shaded;
+                                   });
+            });
         if (!shown) {
             lines.push_back({ShownInfoitem{row.id, 1}});
         }
