@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+namespace tavlo::ui_text {
+
+// Texts the windows show that have no number in the message table: status notes,
+// captions and the prompts of the progress windows.
+
+inline constexpr std::string_view kGeneratingSpokenView = "Generating spoken view...";
+inline constexpr std::string_view kGeneratingViewsCanceled = "Generating views canceled.";
+inline constexpr std::string_view kFocusNotOnData = "The focus was not on any data.";
+inline constexpr std::string_view kWelcomeCaption = "Welcome to Tavlo, information base manager";
+inline constexpr std::string_view kTavloFilesFilter = "Tavlo Files (*.tvl)";
+inline constexpr std::string_view kAllFilesFilter = "All Files (*.*)";
+inline constexpr std::string_view kUnderstandingCaption = "Understanding";
+inline constexpr std::string_view kUnderstandingPrompt =
+    "Using the arrow keys,\nchoose the correct analysis for each sentence\nbefore continuing";
+inline constexpr std::string_view kPasswordRequestCaption = "Password request";
+inline constexpr std::string_view kPasswordRequestText =
+    "This IB is protected with password.\nPlease enter it.";
+inline constexpr std::string_view kSetPasswordCaption = "Set password";
+inline constexpr std::string_view kSetTitleCaption = "Set title";
+inline constexpr std::string_view kSetTitlePrompt = "You can use another title for this view";
+inline constexpr std::string_view kSetTitleNote = "Control+M inserts a new line";
+inline constexpr std::string_view kCompactCaption = "Compact";
+inline constexpr std::string_view kAboutCaption = "About Tavlo";
+
+} // namespace tavlo::ui_text

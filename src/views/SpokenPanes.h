@@ -1,0 +1,82 @@
+#pragma once
+
+#include "views/SpokenColumns.h"
+
+#include <QAbstractScrollArea>
+#include <QWidget>
+
+namespace tavlo {
+
+class CTavloVis;
+
+// The spoken header bar: one item per part of every spoken column, laid out as the
+// body below it and scrolled with it. The item of its focused part carries "* "
+// while the bar has the keyboard focus and ". " while it has not.
+class CViga : public QWidget {
+    Q_OBJECT
+public:
+    explicit CViga(CTavloVis& view, QWidget* parent = nullptr);
+    void setOffset(int x);
+    int focusedColumn() const { return column_; }
+    int focusedCode() const { return code_; }
+    // The text of an item as drawn (focus mark included).
+    QString itemText(int column, int code) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void moveFocus(int step);
+
+    CTavloVis& view_;
+    int offset_ = 0;
+    int column_ = 0;
+    int code_ = 32;
+};
+
+// The spoken body: the view's lines, one body line high each, in columns of the six
+// parts of their cells. Only the visible lines are drawn. The focused part is drawn
+// inverted while the body has the keyboard focus.
+class CVisPared : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CVisPared(CTavloVis& view, QWidget* parent = nullptr);
+
+    // Updates the scroll ranges after the lines or widths changed.
+    void refreshScrollBars();
+    // Scrolls so that the focused part is in sight.
+    void ensureFocusVisible();
+    int firstVisibleLine() const; // 1-based
+    int visibleLineCount() const;
+    SpokenGeometry geometry() const;
+
+    // Moves the focus by lines or parts (as the arrow keys do).
+    void moveLines(int step);
+    void moveParts(int step);
+
+signals:
+    void horizontalOffsetChanged(int x);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y);
+    bool repeatsLineAbove(int lineNumber, int cell, int code) const;
+    void focusChanged();
+
+    CTavloVis& view_;
+};
+
+} // namespace tavlo

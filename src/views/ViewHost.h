@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFont>
+
+namespace tavlo {
+
+class UserPort;
+class SpecialWords;
+struct Moment;
+struct MomentFormat;
+
+// What a view needs of the program around it: the settings it writes with, the
+// present moment, the fonts and the way back to the phrase bar.
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    virtual UserPort& port() = 0;
+    virtual const SpecialWords& specialWords() const = 0;
+    virtual const MomentFormat& momentFormat() const = 0;
+    virtual const Moment& presentMoment() const = 0;
+    virtual QFont barFont() const = 0;
+    virtual QFont bodyFont() const = 0;
+    // Character height plus 9 pixels.
+    virtual int barLineHeight() const = 0;
+    virtual int bodyLineHeight() const = 0;
+    virtual int bodyCharWidth() const = 0;
+    virtual void focusPhraseBar() = 0;
+    virtual bool cleanUpFirst() const = 0;
+};
+
+} // namespace tavlo

@@ -1,0 +1,165 @@
+#include "UiTestSupport.h"
+#include "resources/Messages.h"
+#include "views/SpokenPanes.h"
+
+#include <QAbstractButton>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
+
+namespace tavlo::test {
+namespace {
+
+class SpokenViewTest : public UiTest {
+protected:
+    void SetUp() override {
+        writeCompleteSettings();
+        start();
+        document = createBase();
+        ASSERT_NE(document, nullptr);
+        view = frame().activeView();
+        const std::vector<std::pair<std::string, std::string>> facts = {
+            {"name", "Ann"}, {"town", "Ribadeo"}, {"name", "Bob"}};
+        for (const auto& [attribute, datum] : facts) {
+            ids.push_back(stateFact(attribute, datum));
+        }
+        dialogs.clear();
+    }
+
+    std::int32_t stateFact(const std::string& attribute, const std::string& datum) {
+        CIbStore& store = document->infoBase();
+        const SpecialWords& words = app->settings().specialWords;
+        const std::int32_t node =
+            store.findOrAddLink(NumberInterval::kInfinity, store.findOrAddText("person", words));
+        const std::int32_t id =
+            store.addInfoitem(document, node, store.findOrAddText(attribute, words),
+                              store.findOrAddText(datum, words), 0, 2147483647, clockMoment(clock));
+        EXPECT_EQ(store.endChangeGroup(app->port(), app->settings().momentFormat, document), "");
+        clock.advance(1);
+        return id;
+    }
+
+    std::vector<std::vector<ShownInfoitem>> allFacts() const {
+        std::vector<std::vector<ShownInfoitem>> lines;
+        for (std::int32_t id : ids) {
+            lines.push_back({ShownInfoitem{id, 1}});
+        }
+        return lines;
+    }
+
+    CTavloDoc* document = nullptr;
+    CTavloVis* view = nullptr;
+    std::vector<std::int32_t> ids;
+};
+
+TEST_F(SpokenViewTest, ShownInfoitemsAreLinesWithAFocusTheArrowKeysMove) {
+    ASSERT_TRUE(view->showInfoitems(allFacts(), true));
+    ASSERT_EQ(view->lines().lineCount(), 3);
+    EXPECT_EQ(view->positionText(), QStringLiteral("Line: 1/3   Column: 1/6"));
+    EXPECT_EQ(view->kindText(), QString::fromStdString(message(MessageId::PartNameObject)));
+    EXPECT_EQ(view->partText(view->lines().line(1)->cells[0], kSecondSide), QStringLiteral("Ann"));
+
+    CVisPared* body = view->spokenBody();
+    QTest::keyClick(body, Qt::Key_Right);
+    EXPECT_EQ(view->kindText(), QString::fromStdString(message(MessageId::PartNameAttribute)));
+    QTest::keyClick(body, Qt::Key_End);
+    EXPECT_EQ(view->kindText(), QString::fromStdString(message(MessageId::PartNameTitle)));
+    QTest::keyClick(body, Qt::Key_Down);
+    QTest::keyClick(body, Qt::Key_Down);
+    QTest::keyClick(body, Qt::Key_Down); // not past the last line
+    EXPECT_EQ(view->positionText(), QStringLiteral("Line: 3/3   Column: 6/6"));
+    QTest::keyClick(body, Qt::Key_Home);
+    EXPECT_EQ(view->lines().focus(), (SpokenFocus{3, 1, kFirstSide}));
+
+    // Every part is at least its widest text plus 7 pixels.
+    const QFontMetrics metrics(app->bodyFont());
+    EXPECT_GE(view->columns().width(0, kSecondSide),
+              metrics.horizontalAdvance(QStringLiteral("Ribadeo")) + 7);
+}
+
+TEST_F(SpokenViewTest, AppendingPutsTheFocusOnTheFirstNewLine) {
+    ASSERT_TRUE(view->showInfoitems({allFacts()[0]}, true));
+    ASSERT_TRUE(view->showInfoitems({allFacts()[1], allFacts()[2]}, false));
+    EXPECT_EQ(view->lines().lineCount(), 3);
+    EXPECT_EQ(view->lines().focus(), (SpokenFocus{2, 1, kFirstSide}));
+}
+
+TEST_F(SpokenViewTest, CancellingTheGenerationBringsBackThePreviousLines) {
+    ASSERT_TRUE(view->showInfoitems({allFacts()[0]}, true));
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget)) {
+                for (auto* button : progress->findChildren<QAbstractButton*>()) {
+                    button->click();
+                }
+            }
+        }
+    });
+    handlers.push_back([](QDialog&) { return int(QMessageBox::Yes); }); // cancel? Yes
+    EXPECT_FALSE(view->showInfoitems(allFacts(), true));
+    EXPECT_EQ(view->lines().lineCount(), 1);
+    const auto texts = messageTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], QString::fromStdString(message(MessageId::ConfirmCancelProcess)));
+    EXPECT_EQ(texts[1], QStringLiteral("Generating views canceled."));
+}
+
+TEST_F(SpokenViewTest, ChangedInfoitemsAreShadedAndTheirReplacementsAdded) {
+    ASSERT_TRUE(view->showInfoitems(allFacts(), true));
+    Hint hint = Hint::of(HintCode::InfoitemsChanged);
+    hint.changedIds = {{ids[0], ids[2]}, {ids[1], 0}};
+    view->update(hint);
+    const SpokenLine& first = *view->lines().line(1);
+    ASSERT_EQ(first.cellCount(), 2);
+    EXPECT_TRUE(first.cells[0].shaded);
+    EXPECT_EQ(first.cells[1].infoitem, ids[2]);
+    EXPECT_TRUE(view->lines().line(2)->cells[0].shaded);
+
+    view->update(Hint::of(HintCode::NoLongerStored, ids[2]));
+    EXPECT_EQ(view->lines().line(3)->cells[0].infoitem, kNoStoredInfoitem);
+}
+
+TEST_F(SpokenViewTest, ModesSwitchThePanesAndCleanViewEmptiesIt) {
+    ASSERT_TRUE(view->showInfoitems(allFacts(), true));
+    frame().command(QStringLiteral("Table Mode"))->trigger();
+    EXPECT_EQ(view->mode(), 2);
+    EXPECT_TRUE(view->spokenBody()->isHidden());
+    EXPECT_FALSE(view->tableBody()->isHidden());
+    view->setMode(3);
+    EXPECT_FALSE(view->cardPane()->isHidden());
+    view->setMode(1);
+    EXPECT_FALSE(view->spokenBody()->isHidden());
+
+    frame().command(QStringLiteral("New view copying"))->trigger();
+    CTavloVis* copy = frame().activeView();
+    ASSERT_NE(copy, view);
+    EXPECT_EQ(copy->lines().lineCount(), 3);
+
+    frame().command(QStringLiteral("Clean view"))->trigger();
+    EXPECT_TRUE(copy->lines().empty());
+    EXPECT_EQ(view->lines().lineCount(), 3);
+}
+
+TEST_F(SpokenViewTest, MainWindowScreenshot) {
+    ASSERT_TRUE(view->showInfoitems(allFacts(), true));
+    frame().resize(1000, 560);
+    bar().tellMeBox()->setText(QStringLiteral("a person wh name s ?"));
+    frame().statusLine()->post(QStringLiteral("3 infoitems shown."));
+    QApplication::processEvents();
+    const QPixmap shot = frame().grab();
+    EXPECT_FALSE(shot.isNull());
+    const QString target = qEnvironmentVariable("TAVLO_SCREENSHOT");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(shot.save(target));
+    }
+}
+
+TEST_F(SpokenViewTest, ATellMePhraseShowsItsResults) {
+    GTEST_SKIP() << "enable when phrase execution lands";
+    bar().tellMeBox()->setText(QStringLiteral("a person wh name s ?"));
+    QTest::keyClick(bar().tellMeBox(), Qt::Key_Return);
+    EXPECT_EQ(view->lines().lineCount(), 2);
+}
+
+} // namespace
+} // namespace tavlo::test

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/StatusLine.h"
+#include "app/TavloApp.h"
+#include "document/TavloDoc.h"
+#include "language/PhraseBar.h"
+#include "model/NumberInterval.h"
+#include "support/TestEnvironment.h"
+#include "views/TavloVis.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tavlo::test {
+
+// A dialog the program ran: its caption, and for message boxes their text.
+struct ShownDialog {
+    QString title;
+    QString text;
+};
+
+// A running program in its own settings folder with a settable clock. Every modal
+// dialog is recorded and answered from `answers` (then by accepting it; message
+// boxes with Ok); file dialogs are answered from `files`.
+class UiTest : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kStart = 1'700'000'000; // 2023-11-14 23:13:20 in Madrid
+
+    // Writes a settings file that needs no correction, so that start-up shows only
+    // the welcome dialog.
+    void writeCompleteSettings() {
+        Settings settings;
+        settings.firstRunDone = true;
+        Profile profile(dir / "Tavlo.ini");
+        ASSERT_TRUE(saveSettings(profile, settings));
+        ASSERT_TRUE(saveFirstRunDone(profile));
+    }
+
+    CTavloApp::Options makeOptions() {
+        CTavloApp::Options options;
+        options.configFolder = dir.path();
+        options.clock = &clock;
+        options.listenForOtherStarts = false;
+        options.dialogs.exec = [this](QDialog& dialog) { return respond(dialog); };
+        options.dialogs.chooseFile = [this](QWidget*, const FileChoice& choice) {
+            fileChoices.push_back(choice);
+            if (files.empty()) {
+                return QString();
+            }
+            QString file = files.front();
+            files.pop_front();
+            return file;
+        };
+        return options;
+    }
+
+    void start(const QStringList& commandLine = {}) {
+        app = std::make_unique<CTavloApp>(makeOptions());
+        ASSERT_TRUE(app->start(commandLine));
+        // Keys reach widgets, and shortcuts their window, only in the active window.
+        app->mainFrame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainFrame()));
+        QApplication::processEvents();
+    }
+
+    int respond(QDialog& dialog) {
+        ShownDialog shown{dialog.windowTitle(), {}};
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            shown.text = box->text();
+        }
+        dialogs.push_back(shown);
+        if (!handlers.empty()) {
+            auto handler = std::move(handlers.front());
+            handlers.pop_front();
+            return handler(dialog);
+        }
+        return qobject_cast<QMessageBox*>(&dialog) != nullptr ? int(QMessageBox::Ok)
+                                                              : int(QDialog::Accepted);
+    }
+
+    // The texts of the message boxes shown, in order.
+    std::vector<QString> messageTexts() const {
+        std::vector<QString> texts;
+        for (const ShownDialog& shown : dialogs) {
+            if (!shown.text.isEmpty()) {
+                texts.push_back(shown.text);
+            }
+        }
+        return texts;
+    }
+
+    CVentaPri& frame() { return *app->mainFrame(); }
+    PhraseBar& bar() { return *frame().phraseBar(); }
+    QString statusText() { return frame().statusLine()->shownText(); }
+
+    // Creates a base through File > New.
+    CTavloDoc* createBase(const QString& name = QStringLiteral("plan")) {
+        files.push_back(QString::fromStdString((dir / name.toStdString()).string()));
+        CTavloDoc* document = app->newDocument();
+        QApplication::processEvents();
+        return document;
+    }
+
+    TempDir dir;
+    ManualClock clock{kStart};
+    std::unique_ptr<CTavloApp> app;
+    std::vector<ShownDialog> dialogs;
+    std::deque<std::function<int(QDialog&)>> handlers;
+    std::deque<QString> files;
+    std::vector<FileChoice> fileChoices;
+};
+
+} // namespace tavlo::test
