@@ -40,6 +40,9 @@ ProgressDialog::ProgressDialog(QWidget* parent, const QString& caption, int rang
 
 ProgressDialog::~ProgressDialog() {
     QWidget* owner = dialog_->parentWidget();
+    // The dialog outlives this object until its deletion comes round, and closing
+    // it emits canceled: nothing may reach back into this object by then.
+    QObject::disconnect(dialog_, nullptr, nullptr, nullptr);
     dialog_->hide();
     dialog_->deleteLater();
     if (owner != nullptr) {

@@ -155,7 +155,6 @@ TEST_F(SpokenViewTest, MainWindowScreenshot) {
 }
 
 TEST_F(SpokenViewTest, ATellMePhraseShowsItsResults) {
-    GTEST_SKIP() << "enable when phrase execution lands";
     bar().tellMeBox()->setText(QStringLiteral("a person wh name s ?"));
     QTest::keyClick(bar().tellMeBox(), Qt::Key_Return);
     EXPECT_EQ(view->lines().lineCount(), 2);
