@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "model/Utf8.h"
+
 #include <utility>
 
 namespace tavlo {
@@ -25,8 +27,10 @@ Commands:
   :save             save the changes now
   :summary          print the structure summary: entities, their attributes and
                     the entities of their data, as an indented tree
-  :export FILE      export to a text file (not available yet)
-  :import FILE      import from a text file (not available yet)
+  :export FILE      export the base to FILE as text tables
+  :import FILE      import the text tables of FILE into the base (its rows are
+                    written to the file at once, after the unsaved changes);
+                    the imported infoitems are printed as result lines
   :quit             stop reading lines
 
 Options (before FILE):
@@ -46,6 +50,14 @@ Options (before FILE):
                     $TAVLO_CONFIG_DIR, else $XDG_CONFIG_HOME/Tavlo, else
                     ~/.config/Tavlo); the settings are read, never written
   --no-save         do not save the changes at the end
+  --sep CHAR|tab    the column separator of :export and :import
+  --delim CHAR      the text delimiter of :export and :import ("" for none)
+  --connector TEXT  what joins an object's number and entity in the tables
+  --truncation-mark TEXT
+                    what marks a title cut by :import
+  --no-fill         :export does not pad the cells to the column width
+  --quiet-import    :import prints no result lines
+                    (these six override the exchange settings for this run)
   --compact all|nothing|since=MOMENT
                     compact the closed base FILE, keeping all its history, none
                     of it, or the history since MOMENT, and exit
@@ -74,7 +86,8 @@ Exit status:
 // Options that take a value, and whether an argument names one of them.
 bool takesValue(std::string_view name) {
     return name == "--present" || name == "--password" || name == "--config-dir" ||
-           name == "--compact";
+           name == "--compact" || name == "--sep" || name == "--delim" || name == "--connector" ||
+           name == "--truncation-mark";
 }
 
 std::optional<UsageError> readCompact(std::string_view value, CliOptions& options) {
@@ -122,6 +135,28 @@ std::optional<UsageError> readOption(std::string_view name, std::string_view val
         options.configDir = std::filesystem::path(std::string(value));
     } else if (name == "--compact") {
         return readCompact(value, options);
+    } else if (name == "--sep") {
+        if (value != "tab" && utf8::length(value) != 1) {
+            return UsageError{"--sep takes one character or tab, not '" + std::string(value) + "'"};
+        }
+        options.separator = value == "tab" ? std::string("\t") : std::string(value);
+    } else if (name == "--delim") {
+        if (utf8::length(value) > 1) {
+            return UsageError{"--delim takes one character or none, not '" + std::string(value) +
+                              "'"};
+        }
+        options.delimiter = std::string(value);
+    } else if (name == "--connector") {
+        if (value.empty()) {
+            return UsageError{"--connector needs a text"};
+        }
+        options.connector = std::string(value);
+    } else if (name == "--truncation-mark") {
+        options.truncationMark = std::string(value);
+    } else if (name == "--no-fill") {
+        options.noFill = true;
+    } else if (name == "--quiet-import") {
+        options.quietImport = true;
     } else {
         return UsageError{"unknown option '" + std::string(name) + "'"};
     }
@@ -141,10 +176,33 @@ std::optional<UsageError> checkCompaction(const CliOptions& options) {
             "--compact runs no phrase: --present, --match-case, --choose and --no-save do not "
             "apply"};
     }
+    if (options.separator || options.delimiter || options.connector || options.truncationMark ||
+        options.noFill || options.quietImport) {
+        return UsageError{"--compact runs no export or import: the exchange options do not apply"};
+    }
     return std::nullopt;
 }
 
 } // namespace
+
+ExchangeSettings withOverrides(ExchangeSettings settings, const CliOptions& options) {
+    if (options.separator) {
+        settings.columnSeparator = *options.separator;
+    }
+    if (options.delimiter) {
+        settings.textDelimiter = *options.delimiter;
+    }
+    if (options.connector) {
+        settings.connector = *options.connector;
+    }
+    if (options.truncationMark) {
+        settings.truncationMark = *options.truncationMark;
+    }
+    if (options.noFill) {
+        settings.fill = false;
+    }
+    return settings;
+}
 
 std::string_view cliUsage() {
     return kUsage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ExchangeSettings.h"
 #include "app/UserPort.h"
 #include "document/Compaction.h"
 
@@ -37,6 +38,14 @@ struct CliOptions {
     std::optional<std::filesystem::path> configDir; // --config-dir
     bool noSave = false;                            // --no-save
 
+    // Overrides of the exchange settings for :export and :import, for this run.
+    std::optional<std::string> separator;      // --sep: one character; "tab" is the tab
+    std::optional<std::string> delimiter;      // --delim: one character, or none
+    std::optional<std::string> connector;      // --connector
+    std::optional<std::string> truncationMark; // --truncation-mark
+    bool noFill = false;                       // --no-fill
+    bool quietImport = false;                  // --quiet-import: print no imported lines
+
     // --compact: how much history to keep; for Since, the moment as typed.
     HistoryToKeep keep = HistoryToKeep::All;
     std::string since;
@@ -49,6 +58,9 @@ struct UsageError {
 
 // Reads the arguments that follow the program name. Never throws for any text.
 std::variant<CliOptions, UsageError> parseCliOptions(const std::vector<std::string>& args);
+
+// The exchange settings with the run's overrides applied.
+ExchangeSettings withOverrides(ExchangeSettings settings, const CliOptions& options);
 
 // The one-line synopsis and the whole --help text.
 std::string_view cliUsage();

@@ -7,6 +7,8 @@
 #include "cli/CliPort.h"
 #include "document/Compaction.h"
 #include "document/TavloDoc.h"
+#include "exchange/TextExport.h"
+#include "exchange/TextImport.h"
 #include "model/Clock.h"
 #include "model/InfoitemCell.h"
 #include "model/PresentMoment.h"
@@ -27,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kNotAvailableYet = "'%1' is not available yet";
 constexpr std::string_view kUnknownCommand = "unknown command '%1'";
 constexpr std::string_view kCommandTakesNothing = "'%1' takes nothing after it";
 constexpr std::string_view kCommandNeedsFile = "'%1' needs a file";
@@ -136,6 +137,8 @@ private:
     LineResult runCommand(const std::string& line);
     LineResult present(const std::string& line, std::string_view argument, int argumentStart);
     LineResult undoOrRedo(bool undo);
+    LineResult exportTo(const std::string& file);
+    LineResult importFrom(const std::string& file);
     bool saveChanges();
     void printSummary();
     void reportError(std::string_view text, std::string_view line, CharRange range);
@@ -288,10 +291,9 @@ LineResult CliSession::runCommand(const std::string& line) {
     if (command == ":export" || command == ":import") {
         if (argument.empty()) {
             reportError(formatMessage(kCommandNeedsFile, {command}), line, commandRange);
-        } else {
-            reportError(formatMessage(kNotAvailableYet, {command}), line, commandRange);
+            return LineResult::Failed;
         }
-        return LineResult::Failed;
+        return command == ":export" ? exportTo(argument) : importFrom(argument);
     }
     const bool known = command == ":undo" || command == ":redo" || command == ":save" ||
                        command == ":summary" || command == ":quit";
@@ -314,6 +316,37 @@ LineResult CliSession::runCommand(const std::string& line) {
     }
     printSummary();
     return LineResult::Done;
+}
+
+// The outcome is told through the port (the file that cannot be made, a cancel, an
+// engine failure): only success lets the run go on.
+LineResult CliSession::exportTo(const std::string& file) {
+    ExchangeSettings exchange = withOverrides(settings_.exchange, options_);
+    exchange.exportFile = file;
+    const ExportResult result = exportText(doc_.infoBase(), exchange, settings_.specialWords,
+                                           settings_.momentFormat, port_);
+    return result.status == ExchangeStatus::Succeeded ? LineResult::Done : LineResult::Failed;
+}
+
+// The imported infoitems are printed as result lines, one infoitem per line.
+LineResult CliSession::importFrom(const std::string& file) {
+    ExchangeSettings exchange = withOverrides(settings_.exchange, options_);
+    exchange.importFile = file;
+    waitForClock();
+    const ShowImported show = [this](const std::vector<ShownInfoitem>& infoitems) {
+        if (options_.quietImport) {
+            return;
+        }
+        CellReaders readers(doc_.infoBase());
+        for (const ShownInfoitem& infoitem : infoitems) {
+            env_.out << resultLineText(doc_, {infoitem}, present_.moment(), &readers) << '\n';
+        }
+        env_.out.flush();
+    };
+    const ImportResult result =
+        importText(doc_.infoBase(), exchange, settings_.specialWords, settings_.momentFormat,
+                   port_, &doc_, clockMoment(env_.clock), doc_.title(), show);
+    return result.status == ExchangeStatus::Succeeded ? LineResult::Done : LineResult::Failed;
 }
 
 LineResult CliSession::present(const std::string& line, std::string_view argument,

@@ -39,6 +39,12 @@ std::string describe(const CliOptions& o) {
     if (o.noSave) {
         text += " no-save";
     }
+    const ExchangeSettings exchange = withOverrides(ExchangeSettings{}, o);
+    if (!(exchange == ExchangeSettings{}) || o.quietImport) {
+        text += " sep=[" + exchange.columnSeparator + "] delim=[" + exchange.textDelimiter +
+                "] connector=" + exchange.connector + " mark=" + exchange.truncationMark +
+                (exchange.fill ? " fill" : " no-fill") + (o.quietImport ? " quiet" : "");
+    }
     if (o.mode == CliOptions::Mode::Compact) {
         text += " keep=" + std::to_string(static_cast<int>(o.keep)) + " since=" + o.since;
     }
@@ -83,6 +89,13 @@ TEST(CliOptionsTest, ReadsWhatTheCommandLineAsks) {
         {"help needs no file", {"--help"}, "mode=2 file= lines=0 no"},
         {"version needs no file", {"--version"}, "mode=3 file= lines=0 no"},
         {"help after a valid option", {"--new", "--help"}, "mode=2 file= lines=0 new no"},
+        {"the exchange settings for the run",
+         {"--sep", "tab", "--delim", "'", "--connector", "@", "--truncation-mark=~", "--no-fill",
+          "--quiet-import", "b.tvl"},
+         "mode=0 file=b.tvl lines=0 no sep=[\t] delim=['] connector=@ mark=~ no-fill quiet"},
+        {"another separator and no delimiter",
+         {"--sep=;", "--delim=", "b.tvl"},
+         "mode=0 file=b.tvl lines=0 no sep=[;] delim=[] connector=## mark=! fill"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +145,14 @@ TEST(CliOptionsTest, RefusesCommandLinesThatCannotBeRun) {
          {"--compact", "all", "--present", "x", "b.tvl"},
          "--compact runs no phrase: --present, --match-case, --choose and --no-save do not "
          "apply"},
+        {"a separator of two characters", {"--sep", "ab", "b.tvl"},
+         "--sep takes one character or tab, not 'ab'"},
+        {"a delimiter of two characters", {"--delim", "''", "b.tvl"},
+         "--delim takes one character or none, not \'\'\''"},
+        {"an empty connector", {"--connector=", "b.tvl"}, "--connector needs a text"},
+        {"compaction with an exchange option",
+         {"--compact", "all", "--no-fill", "b.tvl"},
+         "--compact runs no export or import: the exchange options do not apply"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

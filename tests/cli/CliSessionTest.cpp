@@ -155,9 +155,9 @@ TEST_F(CliSessionTest, AFailedLineLeavesTheFileAsItWas) {
         {"a command that takes nothing",
          {":undo", ":save now"},
          "error: ':save' takes nothing after it\n    :save now\n          ^^^\n"},
-        {"export, not there yet",
-         {":undo", ":export out.txt"},
-         "error: ':export' is not available yet\n    :export out.txt\n    ^^^^^^^\n"},
+        {"an export file that cannot be made",
+         {":undo", ":export /nonexistent/out.txt"},
+         "error: Can't create file '/nonexistent/out.txt'.\n"},
         {"import without a file",
          {":undo", ":import"},
          "error: ':import' needs a file\n    :import\n    ^^^^^^^\n"},
@@ -472,6 +472,37 @@ TEST_F(CliSessionTest, TwoRunsInOneSecondBothStateTheirFacts) {
     EXPECT_EQ(runLines({"a n car wh colour s blue"}).status, kExitSuccess);
     EXPECT_EQ(runLines({"a car wh colour s ?"}).out,
               "a car wh colour s red\na car wh colour s blue\n");
+}
+
+TEST_F(CliSessionTest, ExportAndImportGoBothWaysWithTheRunsExchangeSettings) {
+    const std::string table = (dir / "out.txt").string();
+    const std::vector<std::string> exchange = {"--sep", "tab", "--delim", "\""};
+    std::vector<std::string> args = exchange;
+    args.insert(args.end(), {file.string(), ":export " + table});
+    Result result = run(args);
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_EQ(readFile(table), "\"person\"\n"
+                               "\"~id\"\t\"name\"\t\"friend\" \n"
+                               "    1\t\"Ann\" \t2##person\n"
+                               "    2\t\"Bob\" \t         \n"
+                               "\n\n");
+
+    // Into a new base: the imported infoitems are printed, and the base exports alike.
+    const std::string other = (dir / "other.tvl").string();
+    const std::string again = (dir / "again.txt").string();
+    args = exchange;
+    args.insert(args.end(), {"--new", other, ":import " + table, ":export " + again});
+    result = run(args);
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_EQ(result.out, "a person wh name s Ann\na person wh friend s a person\n"
+                          "a person wh name s Bob\n");
+    EXPECT_EQ(readFile(again), readFile(table));
+
+    args = exchange;
+    args.insert(args.end(), {"--quiet-import", "--new", "--force", other, ":import " + table});
+    result = run(args);
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 } // namespace
