@@ -57,7 +57,9 @@ Options (before FILE):
                     what marks a title cut by :import
   --no-fill         :export does not pad the cells to the column width
   --quiet-import    :import prints no result lines
-                    (these six override the exchange settings for this run)
+                    (these six override the exchange settings for this run;
+                    without a separator set, give --sep tab --delim '"' for
+                    tables that import back)
   --compact all|nothing|since=MOMENT
                     compact the closed base FILE, keeping all its history, none
                     of it, or the history since MOMENT, and exit
