@@ -19,6 +19,7 @@
 #include "model/Clock.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
+#include "resources/Messages.h"
 #include "storage/IbStore.h"
 
 #include <algorithm>
@@ -462,10 +463,14 @@ void run(std::int32_t n) {
     std::printf("  median of up to %d runs (fewer past %g s); count: lines shown, then rows of "
                 "the statement\n",
                 kRuns, kTimeBox);
+    const std::string noInformation = message(MessageId::NoInformation);
     for (std::size_t q = 0; q < asked.size(); ++q) {
         const Query& query = asked[q];
         const Measured told = measure([&](int r) {
             const PhraseOutcome outcome = doc.tellMe(query.phrase(r), kPresent, false);
+            if (outcome.errorMessage == noInformation) {
+                return std::size_t{0}; // a small base may have nothing in an interval
+            }
             if (outcome.hasError()) {
                 throw std::runtime_error(query.phrase(r) + ": " + outcome.errorMessage);
             }
