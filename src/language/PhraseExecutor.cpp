@@ -188,29 +188,32 @@ private:
     // A query: the rows that state what the sentence asks, at the present moment.
     bool query(Simple& s, ResultList& out) {
         const bool strict = !sentenceHasOperators(analysis_, s.sentence);
-        if (!s.object.listed && !binder_.listLinks(s.object, strict)) {
-            return false;
-        }
-        if (s.data.isLink() && !s.data.listed && !binder_.listLinks(s.data, strict)) {
-            return false;
-        }
-        // A part that denotes nothing (a pattern without content on an empty base)
-        // finds nothing.
-        if (s.object.concepts.empty() || s.attribute.concepts.empty() ||
-            (!s.data.isAny() && s.data.concepts.empty())) {
-            return true;
-        }
         InfoitemQuery q;
-        q.nodeLinks = s.object.concepts;
+        bool empty = false;
+        if (!linkCondition(s.object, strict, q.nodeLinks, q.nodeEntities, q.nodeNumber, empty)) {
+            return false;
+        }
         q.stems = s.attribute.concepts;
         if (s.data.isAny() && !s.data.listed) {
             q.leafKind = InfoitemQuery::Leaf::Any;
-        } else if (s.data.isLink() || s.data.isAny()) {
-            q.leafKind = InfoitemQuery::Leaf::Links;
+        } else if (s.data.isAny()) {
+            q.leafKind = InfoitemQuery::Leaf::Links; // what an alias holds: any concepts
             q.leafLinks = s.data.concepts;
+            empty = empty || q.leafLinks.empty();
+        } else if (s.data.isLink()) {
+            q.leafKind = InfoitemQuery::Leaf::Links;
+            if (!linkCondition(s.data, strict, q.leafLinks, q.leafUnits, q.leafNumber, empty)) {
+                return false;
+            }
         } else {
             q.leafKind = InfoitemQuery::Leaf::Texts;
             q.leafTexts = s.data.concepts;
+            empty = empty || q.leafTexts.empty();
+        }
+        // A part that denotes nothing (a pattern without content on an empty base)
+        // finds nothing.
+        if (empty || q.stems.empty()) {
+            return true;
         }
         const SentenceRoles& r = s.source->roles;
         const TokenKind verb = analysis_.kind(r[R::Verb]);
@@ -232,6 +235,36 @@ private:
             item.finalMoment = rows->intField(storage::col::kRowFinal);
             out.push_back({{item}});
         }
+        // In the order they were stated, whatever index the engine walked.
+        std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+            return a.items.front().id < b.items.front().id;
+        });
+        return true;
+    }
+
+    // The condition on a side that is an object or a quantity: its listed links, or,
+    // for every object of its entities, the entities themselves (the store needs no
+    // list of what may be thousands of objects). `empty` is set when the side can
+    // match nothing; with `strict` that is an error.
+    bool linkCondition(Part& part, bool strict, std::vector<std::int32_t>& links,
+                       std::vector<std::int32_t>& entities, NumberInterval& number, bool& empty) {
+        if (!part.listed && part.number.isUnknown()) {
+            if (part.texts.empty() || !ctx_.store.anyQuantity(part.number, part.texts)) {
+                if (strict) {
+                    return binder_.listLinks(part, true); // reports the missing object
+                }
+                empty = true;
+                return true;
+            }
+            entities = part.texts;
+            number = part.number;
+            return true;
+        }
+        if (!part.listed && !binder_.listLinks(part, strict)) {
+            return false;
+        }
+        links = part.concepts;
+        empty = empty || links.empty();
         return true;
     }
 

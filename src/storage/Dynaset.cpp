@@ -2,6 +2,7 @@
 #include "storage/EngineSupport.h"
 #include "storage/FilterShape.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <utility>
@@ -98,12 +99,29 @@ bool hasOtherTerms(std::string_view text) {
     return false;
 }
 
+// Whether an equality or "In" test follows the word that ends at `end`: the start of a term that an index could serve.
+bool startsTest(std::string_view text, std::size_t end) {
+    const std::size_t i = skipSpaces(text, end);
+    if (i < text.size() && text[i] == '=') {
+        return true;
+    }
+    return i + 2 <= text.size() && equalsIgnoringCase(text.substr(i, 2), "in") &&
+           (i + 2 == text.size() || !isWordChar(text[i + 2]));
+}
+
 // The store's filters end with the term "dbDes = -1", which nine rows in ten pass.
 // SQLite's planner would still pick the dbDes index for it over the selective index
 // of the other terms, so when there are other terms the alive test is written
 // "+dbDes = -1": the unary plus keeps the index from being used for that term.
+//
+// Likewise an attribute ("dbTal In (...)") stands for a large share of the rows,
+// while a list of nodes or leaves names a few objects or values each; without
+// statistics the planner takes one attribute for fewer rows than a list of leaves,
+// so next to a node or leaf test the attribute test is written "+dbTal" as well.
 std::string steerFilter(std::string_view filter) {
     std::vector<std::size_t> terms;
+    std::vector<std::size_t> attributeTerms;
+    bool nodeOrLeafTest = false;
     std::string rest;
     std::size_t i = 0;
     while (i < filter.size()) {
@@ -123,19 +141,36 @@ std::string steerFilter(std::string_view filter) {
                 i = end;
                 continue;
             }
-            while (i < filter.size() && isWordChar(filter[i])) {
-                rest += filter[i++];
+            end = i;
+            while (end < filter.size() && isWordChar(filter[end])) {
+                ++end;
             }
+            const std::string_view word = filter.substr(i, end - i);
+            if (standalone && startsTest(filter, end)) {
+                if (equalsIgnoringCase(word, "dbTal")) {
+                    attributeTerms.push_back(i);
+                } else if (equalsIgnoringCase(word, "dbNud") || equalsIgnoringCase(word, "dbHoj")) {
+                    nodeOrLeafTest = true;
+                }
+            }
+            rest.append(word);
+            i = end;
             continue;
         }
         rest += c;
         ++i;
     }
-    std::string steered(filter);
+    std::vector<std::size_t> plus;
     if (!terms.empty() && hasOtherTerms(rest)) {
-        for (auto at = terms.rbegin(); at != terms.rend(); ++at) {
-            steered.insert(*at, 1, '+');
-        }
+        plus = terms;
+    }
+    if (nodeOrLeafTest) {
+        plus.insert(plus.end(), attributeTerms.begin(), attributeTerms.end());
+    }
+    std::sort(plus.begin(), plus.end());
+    std::string steered(filter);
+    for (auto at = plus.rbegin(); at != plus.rend(); ++at) {
+        steered.insert(*at, 1, '+');
     }
     return steered;
 }

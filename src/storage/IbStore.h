@@ -260,6 +260,8 @@ public:
     // number lies in the interval. Returns whether any matched.
     bool searchQuantities(const NumberInterval& interval, const std::vector<std::int32_t>& units,
                           std::vector<std::int32_t>& ids);
+    // Whether searchQuantities would find any, without listing them.
+    bool anyQuantity(const NumberInterval& interval, const std::vector<std::int32_t>& units);
 
     // The filter of a query at the present moment; nothing when a number condition
     // matches no link (the query selects nothing).
@@ -345,6 +347,11 @@ private:
     storage::TableRecordset& cursor(const storage::TableDef& table, std::string_view index);
     storage::AppendRecordset& appender(const storage::TableDef& table);
     void dropRecordsets();
+    // Calls found(link id) for each link of the units (walked from the last) whose
+    // number lies in the interval, until it returns false.
+    template <typename Found>
+    void walkQuantities(const NumberInterval& interval, const std::vector<std::int32_t>& units,
+                        Found&& found);
     void openOrThrow(const std::filesystem::path& path, UserPort& port, OpenResult& result);
 
     std::unique_ptr<storage::Database> db_;

@@ -76,6 +76,12 @@ std::string finalPart(int tense, std::int64_t p2, std::int64_t from) {
     return "dbFin <= " + number(p2) + " ";
 }
 
+// Every number a quantity can have (not the unknown number of an object).
+NumberInterval anyFiniteNumber() {
+    return NumberInterval(NumberInterval::kTyped, -NumberInterval::kInfinity,
+                          NumberInterval::kInfinity);
+}
+
 } // namespace
 
 bool CIbStore::searchTexts(std::string_view patternText, bool matchCase, const SpecialWords& words,
@@ -130,11 +136,10 @@ bool CIbStore::searchTexts(const TextPattern& pattern, bool matchCase,
     return any;
 }
 
-bool CIbStore::searchQuantities(const NumberInterval& interval,
-                                const std::vector<std::int32_t>& units,
-                                std::vector<std::int32_t>& ids) {
+template <typename Found>
+void CIbStore::walkQuantities(const NumberInterval& interval,
+                              const std::vector<std::int32_t>& units, Found&& found) {
     storage::TableRecordset& rs = cursor(storage::linkTable(), idx::kEntityNumber);
-    bool any = false;
     for (auto unit = units.rbegin(); unit != units.rend(); ++unit) {
         if (!rs.seek(SeekOp::GreaterOrEqual, {*unit, interval.low()})) {
             continue;
@@ -144,12 +149,31 @@ bool CIbStore::searchQuantities(const NumberInterval& interval,
             if (rs.intField(col::kLinkEntity) != *unit || stored > interval.high()) {
                 break;
             }
-            if (interval.matches(stored)) {
-                ids.push_back(-rs.intField(col::kLinkId));
-                any = true;
+            if (interval.matches(stored) && !found(rs.intField(col::kLinkId))) {
+                return;
             }
         }
     }
+}
+
+bool CIbStore::searchQuantities(const NumberInterval& interval,
+                                const std::vector<std::int32_t>& units,
+                                std::vector<std::int32_t>& ids) {
+    const std::size_t before = ids.size();
+    walkQuantities(interval, units, [&](std::int32_t id) {
+        ids.push_back(-id);
+        return true;
+    });
+    return ids.size() != before;
+}
+
+bool CIbStore::anyQuantity(const NumberInterval& interval,
+                           const std::vector<std::int32_t>& units) {
+    bool any = false;
+    walkQuantities(interval, units, [&](std::int32_t) {
+        any = true;
+        return false;
+    });
     return any;
 }
 
@@ -159,6 +183,12 @@ std::optional<std::string> CIbStore::infoitemFilter(const InfoitemQuery& query,
 
     if (!query.nodeLinks.empty()) {
         parts.push_back(inPart("dbNud", query.nodeLinks, true));
+    } else if (restricts(query.nodeEntities, lastTextId_) && query.nodeNumber.isUnknown() &&
+               !query.nodeEntities.empty()) {
+        // Every informed node is an object (a change that informs a quantity is
+        // refused), so the objects of the entities are the rows' node entities: no
+        // need to list what may be thousands of objects.
+        parts.push_back(inPart("dbEntNud", query.nodeEntities, false));
     } else if (restricts(query.nodeEntities, lastTextId_)) {
         std::vector<std::int32_t> found;
         if (!searchQuantities(query.nodeNumber, query.nodeEntities, found)) {
@@ -182,6 +212,11 @@ std::optional<std::string> CIbStore::infoitemFilter(const InfoitemQuery& query,
     case InfoitemQuery::Leaf::Links:
         if (!query.leafLinks.empty()) {
             parts.push_back(inPart("dbHoj", query.leafLinks, false));
+        } else if (query.leafNumber.isUnknown() && !query.leafUnits.empty() &&
+                   !anyQuantity(anyFiniteNumber(), query.leafUnits)) {
+            // Objects of entities that no quantity uses as its unit: the rows' leaf
+            // entities say it without listing the objects.
+            parts.push_back(inPart("dbEntHoj", query.leafUnits, false));
         } else {
             std::vector<std::int32_t> found;
             if (!searchQuantities(query.leafNumber, query.leafUnits, found)) {

@@ -89,6 +89,41 @@ TEST_F(QueriesTest, FilterListsConceptsFromTheLast) {
     EXPECT_EQ(CIbStore::leavesFilter({-4, 2}), "dbHoj In (2,-4) And dbDes = -1 ");
 }
 
+// Every object of an entity is named by the entity itself (nodes are always
+// objects), and so is every object datum of an entity no quantity uses as its unit;
+// quantities are listed.
+TEST_F(QueriesTest, ObjectsOfAnEntityAreNotListed) {
+    const std::int32_t person = text("person");
+    const std::int32_t kg = text("kg");
+    const std::int32_t friendOf = text("friend");
+    object("person");
+    object("person");
+    const std::int32_t five = store.findOrAddLink(5, kg);
+    InfoitemQuery query;
+    query.nodeEntities = {person};
+    query.nodeNumber = NumberInterval::unknown();
+    query.stems = {friendOf};
+    query.leafKind = InfoitemQuery::Leaf::Links;
+    query.leafUnits = {person};
+    query.leafNumber = NumberInterval::unknown();
+    EXPECT_EQ(store.infoitemFilter(query, kPresent),
+              "dbEntNud In (1) And dbTal In (3) And dbEntHoj In (1) And dbIni < 100 And dbFin > "
+              "160 And dbDes = -1 ");
+
+    // The objects of a unit that quantities use too are listed, and so are quantities.
+    store.findOrAddLink(NumberInterval::kInfinity, kg);
+    query.leafUnits = {kg};
+    EXPECT_EQ(store.infoitemFilter(query, kPresent),
+              "dbEntNud In (1) And dbTal In (3) And dbHoj In (-4) And dbIni < 100 And dbFin > "
+              "160 And dbDes = -1 ");
+    query.leafNumber = NumberInterval::single(5);
+    EXPECT_EQ(store.infoitemFilter(query, kPresent),
+              "dbEntNud In (1) And dbTal In (3) And dbHoj In (" + std::to_string(-five) +
+                  ") And dbIni < 100 And dbFin > 160 And dbDes = -1 ");
+    EXPECT_TRUE(store.anyQuantity(NumberInterval::single(5), {kg}));
+    EXPECT_FALSE(store.anyQuantity(NumberInterval::single(6), {kg}));
+}
+
 TEST_F(QueriesTest, QuantitiesAreFoundByUnitAndInterval) {
     const std::int32_t kg = text("kg");
     const std::int32_t m = text("m");

@@ -529,7 +529,12 @@ TEST(Dynaset, FiltersUseTheSelectiveIndex) {
         {"dbTal In (7) And dbIni Between 100  And 199 And dbDes = -1 ",
          {"dbTabRam_dbTal", "dbTabRam_dbIni"}},
         {"dbTal In (7,9) And dbHoj In (-4,-9,33) And dbIni < 100 And dbFin > 160 And dbDes = -1 ",
-         {"dbTabRam_dbTal", "dbTabRam_dbHoj"}},
+         {"dbTabRam_dbHoj"}},
+        {"dbEntNud In (3) And dbTal In (7) And dbHoj In (-4,-9,33,-20,-21) And dbIni < 100 And "
+         "dbFin > 160 And dbDes = -1 ",
+         {"dbTabRam_dbHoj"}},
+        {"dbNud In (3,5,8,13) And dbTal In (7) And dbDes = -1 ", byNode},
+        {"dbEntNud In (3) And dbTal In (7) And dbDes = -1 ", {"dbTabRam_dbTal"}},
         {"dbHoj > 0 And dbIni < 100 And dbFin > 160 And dbDes = -1 ", {}},
         {"dbIni > 500 And dbDes = -1 ", {}},
         {"dbFin <= 160 And dbDes = -1 ", {}},
