@@ -132,5 +132,30 @@ TEST_F(TutorialWalkTest, TheTutorialWorksInTheMainWindow) {
               QString::fromStdString(message(MessageId::ExportSuccessful, {target})));
 }
 
+// The picture of the main window in the documentation: the tutorial's base asked
+// for every name with the town, the summary bar shown. Saved where TAVLO_SCREENSHOT
+// says.
+TEST_F(TutorialWalkTest, MainWindowScreenshot) {
+    files.push_back(QString::fromStdString((dir / "friends.tvl").string()));
+    frame().command(QStringLiteral("New"))->trigger();
+    ASSERT_NE(frame().activeView(), nullptr);
+    for (const TutorialStep& step : tutorialSteps()) {
+        type(step.phrase);
+    }
+    type(QStringLiteral("a n person wh name s Cid and wh n town s fr 2020/03/01 Vigo"));
+    type(QStringLiteral("a person wh name s ? and wh town s ?"));
+    ASSERT_EQ(shown().size(), 3u);
+    frame().resize(1000, 560);
+    frame().setSummaryShown(true);
+    frame().statusLine()->post(QStringLiteral("3 lines shown."));
+    QApplication::processEvents();
+    const QPixmap shot = frame().grab();
+    EXPECT_FALSE(shot.isNull());
+    const QString target = qEnvironmentVariable("TAVLO_SCREENSHOT");
+    if (!target.isEmpty()) {
+        EXPECT_TRUE(shot.save(target));
+    }
+}
+
 } // namespace
 } // namespace tavlo::test
