@@ -55,11 +55,18 @@ CVentaPri::CVentaPri(CTavloApp& app) : app_(app), mdi_(new QMdiArea(this)) {
 }
 
 CVentaPri::~CVentaPri() {
-    // Going down: child windows close without asking and without telling anyone.
+    // Going down: child windows close without asking and without telling anyone,
+    // and the docks and views that hide on the way out no longer reach back into
+    // this half-destroyed window (the summary bar's visibility change would refresh
+    // commands whose actions are already gone).
     mdi_->disconnect(this);
+    summaryDock_->disconnect(this);
     for (CVentaHij* frame : frames()) {
         frame->mayClose = nullptr;
         frame->closed = nullptr;
+        if (frame->view() != nullptr) {
+            frame->view()->disconnect(this);
+        }
     }
 }
 

@@ -178,9 +178,12 @@ void CVentaPri::buildFileMenu() {
     file->addSeparator();
     compact_ = addCommand(file, QStringLiteral("Co&mpact..."));
     connect(compact_, &QAction::triggered, &app_, &CTavloApp::compact);
-    // Export and import come with the text exchange.
-    addDisabled(file, QStringLiteral("&Export..."));
-    addDisabled(file, QStringLiteral("&Import..."));
+    QAction* exportCommand = addCommand(file, QStringLiteral("&Export..."));
+    connect(exportCommand, &QAction::triggered, &app_, &CTavloApp::exportActive);
+    QAction* importCommand = addCommand(file, QStringLiteral("&Import..."));
+    connect(importCommand, &QAction::triggered, &app_, &CTavloApp::importActive);
+    needView_.push_back(exportCommand);
+    needView_.push_back(importCommand);
     file->addSeparator();
     addDisabled(file, QStringLiteral("Prin&t"));
     addDisabled(file, QStringLiteral("&Print preview\tCtrl+P"));

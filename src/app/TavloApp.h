@@ -75,6 +75,9 @@ public:
     CTavloVis* newView(CTavloDoc& document, const CTavloVis* copyFrom = nullptr);
     void changePassword(CTavloDoc& document);
     void compact();
+    // Export and Import on the active document: the dialog, then the exchange.
+    void exportActive();
+    void importActive();
 
     // --- Settings commands ---------------------------------------------------------
     void editMomentFormat();
@@ -106,6 +109,8 @@ private:
     void addRecentFile(const QString& path);
     PasswordRequest passwordRequest();
     void viewClosed(CVentaHij& frame);
+    // Runs the Export or Import dialog; on Start its settings are kept.
+    bool runExchangeDialog(bool exporting, CTavloDoc& document);
 
     Options options_;
     std::unique_ptr<Clock> ownClock_;

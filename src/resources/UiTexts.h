@@ -13,6 +13,7 @@ inline constexpr std::string_view kFocusNotOnData = "The focus was not on any da
 inline constexpr std::string_view kWelcomeCaption = "Welcome to Tavlo, information base manager";
 inline constexpr std::string_view kTavloFilesFilter = "Tavlo Files (*.tvl)";
 inline constexpr std::string_view kAllFilesFilter = "All Files (*.*)";
+inline constexpr std::string_view kTextFilesFilter = "Text Files (*.txt)";
 inline constexpr std::string_view kUnderstandingCaption = "Understanding";
 inline constexpr std::string_view kUnderstandingPrompt =
     "Using the arrow keys,\nchoose the correct analysis for each sentence\nbefore continuing";

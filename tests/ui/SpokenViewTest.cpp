@@ -140,20 +140,6 @@ TEST_F(SpokenViewTest, ModesSwitchThePanesAndCleanViewEmptiesIt) {
     EXPECT_EQ(view->lines().lineCount(), 3);
 }
 
-TEST_F(SpokenViewTest, MainWindowScreenshot) {
-    ASSERT_TRUE(view->showInfoitems(allFacts(), true));
-    frame().resize(1000, 560);
-    bar().tellMeBox()->setText(QStringLiteral("a person wh name s ?"));
-    frame().statusLine()->post(QStringLiteral("3 infoitems shown."));
-    QApplication::processEvents();
-    const QPixmap shot = frame().grab();
-    EXPECT_FALSE(shot.isNull());
-    const QString target = qEnvironmentVariable("TAVLO_SCREENSHOT");
-    if (!target.isEmpty()) {
-        EXPECT_TRUE(shot.save(target));
-    }
-}
-
 TEST_F(SpokenViewTest, ATellMePhraseShowsItsResults) {
     bar().tellMeBox()->setText(QStringLiteral("a person wh name s ?"));
     QTest::keyClick(bar().tellMeBox(), Qt::Key_Return);

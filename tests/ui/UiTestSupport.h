@@ -6,6 +6,7 @@
 #include "app/TavloApp.h"
 #include "document/TavloDoc.h"
 #include "language/PhraseBar.h"
+#include "model/InfoitemCell.h"
 #include "model/NumberInterval.h"
 #include "support/TestEnvironment.h"
 #include "views/TavloVis.h"
@@ -109,6 +110,27 @@ protected:
         CTavloDoc* document = app->newDocument();
         QApplication::processEvents();
         return document;
+    }
+
+    // The lines a view shows, each as its parts' words joined by spaces (the cells
+    // of a line joined by " | ").
+    static std::vector<QString> spokenLines(const CTavloVis& view) {
+        std::vector<QString> texts;
+        for (const SpokenLine& line : view.lines().lines()) {
+            QStringList cells;
+            for (const InfoitemCell& cell : line.cells) {
+                QStringList words;
+                for (PartCode code : partLayout(cell.order)) {
+                    const QString part = view.partText(cell, code);
+                    if (!part.isEmpty()) {
+                        words << part;
+                    }
+                }
+                cells << words.join(QLatin1Char(' '));
+            }
+            texts.push_back(cells.join(QStringLiteral(" | ")));
+        }
+        return texts;
     }
 
     TempDir dir;
