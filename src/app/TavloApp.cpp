@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/HelpWindow.h"
+#include "app/InstallerLeftovers.h"
 #include "app/MainFrame.h"
 #include "app/MomentFormatDialog.h"
 #include "app/SingleInstance.h"
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <sqlite3.h>
+#include <system_error>
 
 namespace tavlo {
 
@@ -89,6 +91,12 @@ std::filesystem::path CTavloApp::settingsPath() const {
 }
 
 void CTavloApp::firstRun() {
+    std::error_code noTemporaryFolder;
+    const std::filesystem::path temporary =
+        std::filesystem::temp_directory_path(noTemporaryFolder);
+    if (!noTemporaryFolder) {
+        removeInstallerLeftovers(temporary);
+    }
     // The database engine is built into the program; the first run checks that it
     // works before anything depends on it.
     int code = sqlite3_initialize();
