@@ -124,6 +124,24 @@ TEST_F(QueriesTest, ObjectsOfAnEntityAreNotListed) {
     EXPECT_FALSE(store.anyQuantity(NumberInterval::single(6), {kg}));
 }
 
+// Lists too long for a shared statement are run as written, and find every row.
+TEST_F(QueriesTest, LongListsFindEveryRow) {
+    const std::int32_t name = text("name");
+    InfoitemQuery query;
+    for (int i = 0; i < 2500; ++i) {
+        const std::int32_t person = object("person");
+        store.addInfoitem(nullptr, person, name, text("n" + std::to_string(i)), 0, kForEver, 10);
+        query.nodeLinks.push_back(-person);
+        if (i % 2 == 0) {
+            query.leafTexts.push_back(text("n" + std::to_string(i)));
+        }
+    }
+    ASSERT_EQ(endGroup(), "");
+    query.stems = {name};
+    query.leafKind = InfoitemQuery::Leaf::Texts;
+    EXPECT_EQ(idsOf(store.selectInfoitems(query, kPresent).get()).size(), 1250u);
+}
+
 TEST_F(QueriesTest, QuantitiesAreFoundByUnitAndInterval) {
     const std::int32_t kg = text("kg");
     const std::int32_t m = text("m");
