@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 100;
 // Enough for every filter shape a session of queries uses over and over.
-constexpr std::size_t kSharedStatements = 32;
+constexpr std::size_t kSharedStatements = 64;
 constexpr std::size_t kApplicationIdOffset = 68;
 constexpr char kSqliteMagic[] = "SQLite format 3"; // with its terminating zero: 16 bytes
 constexpr std::array<unsigned char, 19> kJetMagic = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a',
@@ -436,7 +436,11 @@ bool Database::indexExists(std::string_view table, std::string_view index) const
 }
 
 bool Database::schemaHas(const char* sql, std::string_view name, std::string_view table) const {
-    Statement statement(*this, sql);
+    // Asked whenever a recordset takes an index: the statement is kept for the next time.
+    Statement statement = statements_->take(sql);
+    if (!statement) {
+        statement = Statement(*this, sql);
+    }
     int rc = detail::bindText(statement.get(), 1, name);
     if (rc == SQLITE_OK && !table.empty()) {
         rc = detail::bindText(statement.get(), 2, table);
@@ -448,6 +452,9 @@ bool Database::schemaHas(const char* sql, std::string_view name, std::string_vie
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         fail(rc);
     }
+    sqlite3_reset(statement.get());
+    sqlite3_clear_bindings(statement.get());
+    statements_->give(sql, std::move(statement));
     return rc == SQLITE_ROW;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -45,7 +46,11 @@ struct TableRecordset::Impl {
     std::vector<bool> fieldDescending;    // the rowid ascends
     std::vector<std::size_t> fieldColumn; // column position of each index field
     std::string orderBy;
-    std::map<std::string, Statement> selects;
+    // The selects of this recordset by segment shape, with their SQL: taken from
+    // the database's shared statements and given back when the recordset goes, so
+    // that recordsets opened again and again do not prepare them again.
+    std::map<std::string, std::pair<std::string, Statement>> selects;
+    std::shared_ptr<detail::StatementCache> shared;
     std::set<std::string> indexesInFile;
 
     // The walk: its segments, the keys they are bound with, the one being stepped.
@@ -71,10 +76,18 @@ struct TableRecordset::Impl {
     Statement remove;
 
     Impl(Database& database, const TableDef& def)
-        : db(database), table(def), columnList(detail::selectList(def)), row(def.columns.size()),
+        : db(database), table(def), columnList(detail::selectList(def)),
+          shared(database.statementCache()), row(def.columns.size()),
           pending(def.columns.size()) {}
 
-    ~Impl() { stop(); }
+    ~Impl() {
+        stop();
+        for (auto& [key, select] : selects) {
+            sqlite3_reset(select.second.get());
+            sqlite3_clear_bindings(select.second.get());
+            shared->give(std::move(select.first), std::move(select.second));
+        }
+    }
 
     void stop() {
         if (active != nullptr) {
@@ -88,7 +101,7 @@ struct TableRecordset::Impl {
             index->name + '/' + std::to_string(s.equalFields) + '/' + (s.after ? '>' : '=');
         auto found = selects.find(key);
         if (found != selects.end()) {
-            return found->second.get();
+            return found->second.second.get();
         }
         std::string sql = "SELECT " + columnList + " FROM " + quoteName(table.name) +
                           " INDEXED BY " +
@@ -108,7 +121,12 @@ struct TableRecordset::Impl {
             sql += " WHERE " + where;
         }
         sql += " ORDER BY " + orderBy;
-        return selects.emplace(key, Statement(db, sql)).first->second.get();
+        Statement statement = shared->take(sql);
+        if (!statement) {
+            statement = Statement(db, sql);
+        }
+        return selects.emplace(key, std::make_pair(std::move(sql), std::move(statement)))
+            .first->second.second.get();
     }
 
     void bindSegment(sqlite3_stmt* stmt, const Segment& s) {

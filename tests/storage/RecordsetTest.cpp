@@ -846,7 +846,7 @@ TEST(Dynaset, SharedStatementsAreFewAndLeaveWithTheDatabase) {
         dynasetIds(*db, table, "dbNud In (" + inList(length, 1, 1) + ") And dbDes = -1");
     }
     std::map<std::string, int> statements = dynasetStatements(*db);
-    EXPECT_LE(statements.size(), 32u);
+    EXPECT_LE(statements.size(), 64u);
     EXPECT_GE(statements.size(), 16u);
     for (const auto& [sql, count] : statements) {
         EXPECT_EQ(count, 1) << sql;
