@@ -106,6 +106,11 @@ struct Ids {
     std::vector<std::int32_t> entity, attribute, unit, title, object;
 };
 
+// Loads the facts through `db` with plain prepared inserts in one transaction, all
+// stamped `moment`, keeping the concepts in memory maps: what a hand-written loader
+// would do. The tables must exist and be empty.
+Ids rawLoad(sqlite3* db, const Data& d, std::int32_t moment);
+
 // Ends the store's change group; throws when its checks refuse it.
 void endGroup(CIbStore& store, UserPort& port);
 

@@ -122,90 +122,6 @@ std::string exchangeFile(const Data& d) {
     return out;
 }
 
-// Inserts the data's texts, links and infoitems with plain prepared statements,
-// keeping the concepts in memory maps, in one transaction.
-void rawInsert(sqlite3* db, const Data& d) {
-    std::int32_t lastText = 0;
-    std::int32_t lastLink = 0;
-    std::int32_t lastRow = 0;
-    std::unordered_map<std::string, std::int32_t> texts;
-    std::unordered_map<std::string, std::int32_t> quantities;
-    Stmt addText(db, "INSERT INTO dbTabEnt (dbInd, dbTit) VALUES (?, ?)");
-    Stmt addLink(db, "INSERT INTO dbTabLig (dbInd, dbNum, dbEnt) VALUES (?, ?, ?)");
-    Stmt addRow(db, "INSERT INTO dbTabRam (dbInd, dbNud, dbTal, dbHoj, dbIni, dbFin, dbSis, "
-                    "dbDes, dbEntNud, dbEntHoj) VALUES (?, ?, ?, ?, 0, 2147483647, ?, -1, ?, ?)");
-    const auto text = [&](const std::string& t) {
-        auto [it, added] = texts.try_emplace(t, lastText + 1);
-        if (added) {
-            ++lastText;
-            sqlite3_bind_int(*addText, 1, lastText);
-            sqlite3_bind_text(*addText, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
-            addText.step();
-            addText.reset();
-        }
-        return it->second;
-    };
-    const auto link = [&](double number, std::int32_t entity) {
-        ++lastLink;
-        sqlite3_bind_int(*addLink, 1, lastLink);
-        sqlite3_bind_double(*addLink, 2, number);
-        sqlite3_bind_int(*addLink, 3, entity);
-        addLink.step();
-        addLink.reset();
-        return lastLink;
-    };
-    exec(db, "BEGIN");
-    std::vector<std::int32_t> entity;
-    std::vector<std::int32_t> attribute;
-    std::vector<std::int32_t> unit;
-    std::vector<std::int32_t> object;
-    for (const auto& e : d.entities) {
-        entity.push_back(text(e));
-    }
-    for (const auto& a : d.attributes) {
-        attribute.push_back(text(a));
-    }
-    for (const auto& u : d.units) {
-        unit.push_back(text(u));
-    }
-    for (const std::int32_t e : d.objects) {
-        object.push_back(link(kInf, entity[e]));
-    }
-    for (const Fact& f : d.facts) {
-        std::int32_t leaf = 0;
-        std::int32_t leafEntity = 0;
-        switch (f.kind) {
-        case Fact::Kind::Title:
-            leaf = text(d.titles[f.title]);
-            break;
-        case Fact::Kind::Quantity: {
-            const std::string key = std::to_string(unit[f.unit]) + ":" + formatNumber(f.number);
-            auto it = quantities.find(key);
-            if (it == quantities.end()) {
-                it = quantities.emplace(key, link(f.number, unit[f.unit])).first;
-            }
-            leaf = -it->second;
-            leafEntity = unit[f.unit];
-            break;
-        }
-        case Fact::Kind::Object:
-            leaf = -object[f.target];
-            leafEntity = entity[d.objects[f.target]];
-            break;
-        }
-        sqlite3_bind_int(*addRow, 1, ++lastRow);
-        sqlite3_bind_int(*addRow, 2, object[f.object]);
-        sqlite3_bind_int(*addRow, 3, attribute[f.attribute]);
-        sqlite3_bind_int(*addRow, 4, leaf);
-        sqlite3_bind_int(*addRow, 5, kMoment);
-        sqlite3_bind_int(*addRow, 6, entity[d.objects[f.object]]);
-        sqlite3_bind_int(*addRow, 7, leafEntity);
-        addRow.step();
-        addRow.reset();
-    }
-    exec(db, "COMMIT");
-}
-
 // Reads what an export needs: every link and text, and the alive rows in the order
 // of the state-first index. Returns the number of rows read.
 std::size_t rawRead(sqlite3* db) {
@@ -261,7 +177,7 @@ void run(std::int32_t rows) {
     }
     sqlite3* raw = openRaw(folder / "raw.tvl");
     auto t0 = Clock::now();
-    rawInsert(raw, d);
+    rawLoad(raw, d, kMoment);
     const double rawInsertTime = seconds(t0);
 
     const SpecialWords words;

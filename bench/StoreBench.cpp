@@ -55,95 +55,6 @@ Data generate(std::int32_t infoitems) {
 
 // ---------------------------------------------------------------- raw SQLite
 
-// Loads the facts with plain prepared inserts, keeping the concepts in memory
-// maps: what a hand-written loader would do.
-Ids rawLoad(sqlite3* db, const Data& d) {
-    Ids ids;
-    std::int32_t lastText = 0;
-    std::int32_t lastLink = 0;
-    std::int32_t lastRow = 0;
-    std::unordered_map<std::string, std::int32_t> texts;
-    std::unordered_map<std::string, std::int32_t> quantities;
-    Stmt addText(db, "INSERT INTO dbTabEnt (dbInd, dbTit) VALUES (?, ?)");
-    Stmt addLink(db, "INSERT INTO dbTabLig (dbInd, dbNum, dbEnt) VALUES (?, ?, ?)");
-    Stmt addRow(db, "INSERT INTO dbTabRam (dbInd, dbNud, dbTal, dbHoj, dbIni, dbFin, dbSis, "
-                    "dbDes, dbEntNud, dbEntHoj) VALUES (?, ?, ?, ?, 0, 2147483647, ?, -1, ?, ?)");
-    const auto text = [&](const std::string& t) {
-        auto [it, added] = texts.try_emplace(t, lastText + 1);
-        if (added) {
-            ++lastText;
-            sqlite3_bind_int(*addText, 1, lastText);
-            sqlite3_bind_text(*addText, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
-            addText.step();
-            addText.reset();
-        }
-        return it->second;
-    };
-    const auto link = [&](double number, std::int32_t entity) {
-        ++lastLink;
-        sqlite3_bind_int(*addLink, 1, lastLink);
-        sqlite3_bind_double(*addLink, 2, number);
-        sqlite3_bind_int(*addLink, 3, entity);
-        addLink.step();
-        addLink.reset();
-        return lastLink;
-    };
-    exec(db, "BEGIN");
-    for (const auto& e : d.entities) {
-        ids.entity.push_back(text(e));
-    }
-    for (const auto& a : d.attributes) {
-        ids.attribute.push_back(text(a));
-    }
-    for (const auto& u : d.units) {
-        ids.unit.push_back(text(u));
-    }
-    for (std::int32_t entity : d.objects) {
-        ids.object.push_back(link(kInf, ids.entity[entity]));
-    }
-    for (const Fact& f : d.facts) {
-        std::int32_t leaf = 0;
-        std::int32_t leafEntity = 0;
-        switch (f.kind) {
-        case Fact::Kind::Title:
-            leaf = text(d.titles[f.title]);
-            break;
-        case Fact::Kind::Quantity: {
-            const std::int32_t unit = ids.unit[f.unit];
-            const std::string key = std::to_string(unit) + ":" + std::to_string(f.number);
-            auto it = quantities.find(key);
-            if (it == quantities.end()) {
-                it = quantities.emplace(key, link(f.number, unit)).first;
-            }
-            leaf = -it->second;
-            leafEntity = unit;
-            break;
-        }
-        case Fact::Kind::Object:
-            leaf = -ids.object[f.target];
-            leafEntity = ids.entity[d.objects[f.target]];
-            break;
-        }
-        ++lastRow;
-        sqlite3_bind_int(*addRow, 1, lastRow);
-        sqlite3_bind_int(*addRow, 2, ids.object[f.object]);
-        sqlite3_bind_int(*addRow, 3, ids.attribute[f.attribute]);
-        sqlite3_bind_int(*addRow, 4, leaf);
-        sqlite3_bind_int(*addRow, 5, kMoment);
-        sqlite3_bind_int(*addRow, 6, ids.entity[d.objects[f.object]]);
-        sqlite3_bind_int(*addRow, 7, leafEntity);
-        addRow.step();
-        addRow.reset();
-    }
-    exec(db, "COMMIT");
-    ids.title.resize(d.titles.size());
-    for (std::size_t t = 0; t < d.titles.size(); ++t) {
-        const auto it = texts.find(d.titles[t]);
-        ids.title[t] = it == texts.end() ? 0 : it->second;
-    }
-    return ids;
-}
-
 // ---------------------------------------------------------------- the store
 
 // Loads the facts in change groups of 10,000 infoitems and saves at the end.
@@ -177,7 +88,7 @@ void run(std::int32_t n) {
     }
     sqlite3* raw = openRaw(folder / "raw.tvl");
     auto t0 = Clock::now();
-    const Ids rawIds = rawLoad(raw, d);
+    const Ids rawIds = rawLoad(raw, d, kMoment);
     const double rawLoadTime = seconds(t0);
 
     CIbStore store;
