@@ -35,7 +35,6 @@ using namespace tavlo;
 using namespace tavlo::bench;
 using Clock = SteadyClock;
 constexpr int kNameWidth = 30;
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::int32_t kMoment = 1'300'000'000;
 constexpr int kSlots = 5; // name, note, size, price, of
 

@@ -21,7 +21,6 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -30,7 +29,6 @@ using namespace tavlo;
 using namespace tavlo::bench;
 using Clock = SteadyClock;
 constexpr int kNameWidth = 34; // of the work in the printed rows
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::int32_t kMoment = 1'300'000'000;
 
 // ---------------------------------------------------------------- the data
