@@ -76,13 +76,12 @@ TEST_F(PhraseBarTest, AnErrorSelectsItsRangeAndShowsItsMessage) {
     start();
     createBase();
     QLineEdit* tell = bar().tellMeBox();
-    // A closing brace with nothing opened is refused whatever the words mean.
-    tell->setText(QStringLiteral("a person wh name s } Ann"));
+    // The new base knows no word: the first one looked up is selected and named.
+    tell->setText(QStringLiteral("a car wh colour s red"));
     QTest::keyClick(tell, Qt::Key_Return);
     EXPECT_TRUE(frame().statusLine()->showingMessage());
-    EXPECT_NE(statusText(), QString::fromStdString(message(MessageId::HelpPrompt)));
-    EXPECT_TRUE(tell->hasSelectedText()) << statusText().toStdString();
-    EXPECT_TRUE(QStringLiteral("a person wh name s } Ann").contains(tell->selectedText()));
+    EXPECT_EQ(statusText(), QString::fromStdString(message(MessageId::NoWordMatches, {"car"})));
+    EXPECT_EQ(tell->selectedText(), QStringLiteral("car"));
 }
 
 TEST_F(PhraseBarTest, TellMeWithoutAViewDoesNothing) {
