@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts tavlo-cli on a small example base until the desktop program replaces it.
+# Starts tavlo-cli, the command-line front end, on a small example base.
 # Sets up like scripts/test.sh (packages, configure, build), states the phrases of
 # examples/cars.tavlo in a new base in a temporary folder, then opens that base
 # for you to type phrases and commands (":summary", ":undo", ":quit", ...). The
