@@ -109,27 +109,24 @@ bool CIbStore::searchTexts(const TextPattern& pattern, bool matchCase,
         }
     }
 
-    storage::TableRecordset& rs = cursor(storage::textTable(), idx::kTitle);
-    std::int32_t stop = 0;
-    if (!high.empty()) {
-        if (compareTitles(foldText(low), foldText(high)) > 0) {
-            return false;
-        }
-        if (rs.seek(SeekOp::Greater, {high})) {
-            stop = rs.intField(col::kTextId);
-        }
+    if (!high.empty() && compareTitles(foldText(low), foldText(high)) > 0) {
+        return false;
     }
+    // The walk ends at the first title that sorts after the high bound in the
+    // index's own order: the row a seek past the high bound would stop at, found
+    // without that second seek.
+    storage::TableRecordset& rs = cursor(storage::textTable(), idx::kTitle);
     if (!rs.seek(SeekOp::GreaterOrEqual, {low})) {
         return false;
     }
     bool any = false;
     for (; !rs.isEof(); rs.moveNext()) {
-        const std::int32_t id = rs.intField(col::kTextId);
-        if (id == stop) {
+        const std::string title = rs.textField(col::kTextTitle);
+        if (!high.empty() && compareTitles(title, high) > 0) {
             break;
         }
-        if (pattern.matches(rs.textField(col::kTextTitle), !matchCase)) {
-            ids.push_back(id);
+        if (pattern.matches(title, !matchCase)) {
+            ids.push_back(rs.intField(col::kTextId));
             any = true;
         }
     }
