@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -451,6 +452,9 @@ void run(std::int32_t n) {
     }
     std::printf("  base built and saved in %.1f s\n", seconds(t0));
     std::fflush(stdout);
+    // The saved base is still being written out to the disk; timing the statements
+    // meanwhile would time the disk.
+    ::sync();
 
     const std::vector<Measured> raw = measureRaw(path, d, picks);
 
@@ -477,8 +481,9 @@ void run(std::int32_t n) {
             return outcome.lines.size();
         });
         report(query.name, told.rows, told.median, raw[q].median, kNameWidth);
-        std::printf("  %-*s %10zu   runs %d / %d   %s\n", kNameWidth, "", raw[q].rows, told.runs,
-                    raw[q].runs,
+        std::printf("  %-*s %10zu   runs %d / %d   phrase %.1f us, raw %.1f us   %s\n",
+                    kNameWidth, "", raw[q].rows, told.runs, raw[q].runs, told.median * 1e6,
+                    raw[q].median * 1e6,
                     !query.singleSentence              ? ""
                     : told.median <= 2 * raw[q].median ? "(within 2x)"
                                                        : "!! above 2x");

@@ -187,12 +187,10 @@ private:
 
     // A query: the rows that state what the sentence asks, at the present moment.
     bool query(Simple& s, ResultList& out) {
-        const bool strict = !sentenceHasOperators(analysis_, s.sentence);
         InfoitemQuery q;
         bool empty = false;
-        if (!linkCondition(s.object, strict, q.nodeLinks, q.nodeEntities, q.nodeNumber, empty)) {
-            return false;
-        }
+        std::vector<Part*> toVerify;
+        linkCondition(s.object, q.nodeLinks, q.nodeEntities, q.nodeNumber, empty, toVerify);
         q.stems = s.attribute.concepts;
         if (s.data.isAny() && !s.data.listed) {
             q.leafKind = InfoitemQuery::Leaf::Any;
@@ -202,9 +200,7 @@ private:
             empty = empty || q.leafLinks.empty();
         } else if (s.data.isLink()) {
             q.leafKind = InfoitemQuery::Leaf::Links;
-            if (!linkCondition(s.data, strict, q.leafLinks, q.leafUnits, q.leafNumber, empty)) {
-                return false;
-            }
+            linkCondition(s.data, q.leafLinks, q.leafUnits, q.leafNumber, empty, toVerify);
         } else {
             q.leafKind = InfoitemQuery::Leaf::Texts;
             q.leafTexts = s.data.concepts;
@@ -212,9 +208,27 @@ private:
         }
         // A part that denotes nothing (a pattern without content on an empty base)
         // finds nothing.
-        if (empty || q.stems.empty()) {
-            return true;
+        if (!empty && !q.stems.empty()) {
+            selectRows(s, q, out);
         }
+        // In a sentence without operators, an object or quantity that does not exist
+        // is told as such rather than as a sentence without information. Asked only
+        // when nothing was found, since any row proves its sides exist.
+        if (out.empty() && !sentenceHasOperators(analysis_, s.sentence)) {
+            for (Part* part : toVerify) {
+                const bool none = part->listed
+                                      ? part->concepts.empty()
+                                      : !ctx_.store.anyQuantity(part->number, part->texts);
+                if (none) {
+                    return binder_.listLinks(*part, true); // reports it
+                }
+            }
+        }
+        return true;
+    }
+
+    // Runs the query with the sentence's tense and time part; one entry per row.
+    void selectRows(const Simple& s, InfoitemQuery& q, ResultList& out) {
         const SentenceRoles& r = s.source->roles;
         const TokenKind verb = analysis_.kind(r[R::Verb]);
         q.tense = verb == TokenKind::Was ? -1 : verb == TokenKind::WillBe ? 1 : 0;
@@ -223,7 +237,7 @@ private:
 
         const std::unique_ptr<storage::Dynaset> rows = ctx_.store.selectInfoitems(q, ctx_.present);
         if (!rows) {
-            return true;
+            return;
         }
         for (; !rows->isEof(); rows->moveNext()) {
             Item item = itemOf(s);
@@ -239,33 +253,29 @@ private:
         std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
             return a.items.front().id < b.items.front().id;
         });
-        return true;
     }
 
     // The condition on a side that is an object or a quantity: its listed links, or,
     // for every object of its entities, the entities themselves (the store needs no
-    // list of what may be thousands of objects). `empty` is set when the side can
-    // match nothing; with `strict` that is an error.
-    bool linkCondition(Part& part, bool strict, std::vector<std::int32_t>& links,
-                       std::vector<std::int32_t>& entities, NumberInterval& number, bool& empty) {
-        if (!part.listed && part.number.isUnknown()) {
-            if (part.texts.empty() || !ctx_.store.anyQuantity(part.number, part.texts)) {
-                if (strict) {
-                    return binder_.listLinks(part, true); // reports the missing object
-                }
-                empty = true;
-                return true;
-            }
+    // list of what may be thousands of objects). A side that may name no link at all
+    // is noted in `toVerify`; one that names none for sure sets `empty`.
+    void linkCondition(Part& part, std::vector<std::int32_t>& links,
+                       std::vector<std::int32_t>& entities, NumberInterval& number, bool& empty,
+                       std::vector<Part*>& toVerify) {
+        if (!part.listed && part.number.isUnknown() && !part.texts.empty()) {
             entities = part.texts;
             number = part.number;
-            return true;
+            toVerify.push_back(&part);
+            return;
         }
-        if (!part.listed && !binder_.listLinks(part, strict)) {
-            return false;
+        if (!part.listed) {
+            binder_.listLinks(part, false);
         }
         links = part.concepts;
-        empty = empty || links.empty();
-        return true;
+        if (links.empty()) {
+            empty = true;
+            toVerify.push_back(&part);
+        }
     }
 
     Item itemOf(const Simple& s) const {

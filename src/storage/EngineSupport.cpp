@@ -42,24 +42,26 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 }
 
 Statement StatementCache::take(std::string_view sql) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first == sql) {
-            Statement statement = std::move(it->second);
-            entries_.erase(it);
-            return statement;
-        }
+    const auto found = bySql_.find(sql);
+    if (found == bySql_.end()) {
+        return {};
     }
-    return {};
+    const Entries::iterator entry = found->second;
+    bySql_.erase(found);
+    Statement statement = std::move(entry->second);
+    entries_.erase(entry);
+    return statement;
 }
 
 void StatementCache::give(std::string sql, Statement statement) {
-    for (const auto& entry : entries_) {
-        if (entry.first == sql) {
-            return;
-        }
+    if (bySql_.count(sql) != 0) {
+        return;
     }
     entries_.emplace_front(std::move(sql), std::move(statement));
+    // The key views the text kept in the list, which does not move.
+    bySql_.emplace(entries_.front().first, entries_.begin());
     while (entries_.size() > capacity_) {
+        bySql_.erase(entries_.back().first);
         entries_.pop_back();
     }
 }

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 // Pieces shared by the engine layer's classes; not part of its interface.
@@ -48,11 +49,18 @@ public:
     // same SQL stays and this one is finalized.
     void give(std::string sql, Statement statement);
     // Finalizes every statement kept (before the connection closes).
-    void clear() { entries_.clear(); }
+    void clear() {
+        bySql_.clear();
+        entries_.clear();
+    }
 
 private:
+    using Entries = std::list<std::pair<std::string, Statement>>;
     std::size_t capacity_;
-    std::list<std::pair<std::string, Statement>> entries_; // most recently given first
+    Entries entries_; // most recently given first
+    // Where each kept statement stands in `entries_`: SQL texts share long beginnings,
+    // so finding one by comparing texts in turn would cost more than it saves.
+    std::unordered_map<std::string_view, Entries::iterator> bySql_;
 };
 
 // A value read from a row or held as a seek key, kept apart from its statement so
