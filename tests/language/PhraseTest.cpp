@@ -172,6 +172,10 @@ TEST_F(PhraseTest, BuildsABaseFromNothingAndAsksItInBothOrders) {
     EXPECT_EQ(tell("a car =c wh colour s red ; a car =c wh n price s 5 n euro"),
               "a car wh colour s red\na car wh price s 5 euro");
     EXPECT_EQ(tell("a car wh ? s ?"), "error: Can't understand something after this word. @10-10");
+
+    // A date stands for the title written with it, in either order.
+    EXPECT_EQ(tell("a car wh n built s 1990/05/01"), "a car wh built s 1990/05/01");
+    EXPECT_EQ(tell("1990/05/01 s th built f a car"), "1990/05/01 s th built a car");
 }
 
 TEST_F(PhraseTest, AQueryWithAnUnknownWordLeavesNothingBehind) {
