@@ -481,9 +481,8 @@ void run(std::int32_t n) {
             return outcome.lines.size();
         });
         report(query.name, told.rows, told.median, raw[q].median, kNameWidth);
-        std::printf("  %-*s %10zu   runs %d / %d   phrase %.1f us, raw %.1f us   %s\n",
-                    kNameWidth, "", raw[q].rows, told.runs, raw[q].runs, told.median * 1e6,
-                    raw[q].median * 1e6,
+        std::printf("  %-*s %10zu   runs %d / %d   phrase %.1f us, raw %.1f us   %s\n", kNameWidth,
+                    "", raw[q].rows, told.runs, raw[q].runs, told.median * 1e6, raw[q].median * 1e6,
                     !query.singleSentence              ? ""
                     : told.median <= 2 * raw[q].median ? "(within 2x)"
                                                        : "!! above 2x");

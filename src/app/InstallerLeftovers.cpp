@@ -9,7 +9,7 @@ namespace tavlo {
 namespace {
 
 constexpr std::array<std::string_view, 14> kLeftovers = {
-    "_INST32I.EX_", "_ISDEL.EXE", "_setup.dll", "_sys1.cab", "_user1.cab",
+    "_INST32I.EX_", "_ISDEL.EXE", "_setup.dll", "_sys1.cab",  "_user1.cab",
     "DATA.TAG",     "data1.cab",  "lang.dat",   "layout.bin", "os.dat",
     "SETUP.EXE",    "setup.ins",  "SETUP.INI",  "setup.lid"};
 

@@ -92,8 +92,7 @@ std::filesystem::path CTavloApp::settingsPath() const {
 
 void CTavloApp::firstRun() {
     std::error_code noTemporaryFolder;
-    const std::filesystem::path temporary =
-        std::filesystem::temp_directory_path(noTemporaryFolder);
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporaryFolder);
     if (!noTemporaryFolder) {
         removeInstallerLeftovers(temporary);
     }

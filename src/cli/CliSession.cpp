@@ -344,8 +344,8 @@ LineResult CliSession::importFrom(const std::string& file) {
         env_.out.flush();
     };
     const ImportResult result =
-        importText(doc_.infoBase(), exchange, settings_.specialWords, settings_.momentFormat,
-                   port_, &doc_, clockMoment(env_.clock), doc_.title(), show);
+        importText(doc_.infoBase(), exchange, settings_.specialWords, settings_.momentFormat, port_,
+                   &doc_, clockMoment(env_.clock), doc_.title(), show);
     return result.status == ExchangeStatus::Succeeded ? LineResult::Done : LineResult::Failed;
 }
 

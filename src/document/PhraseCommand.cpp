@@ -1,8 +1,7 @@
 // The Tell me command: a phrase from the phrase bar, analysed, chosen, executed.
 
-#include "document/TavloDoc.h"
-
 #include "app/UserPort.h"
+#include "document/TavloDoc.h"
 #include "language/Analyser.h"
 #include "language/PhraseExecutor.h"
 #include "resources/Messages.h"
@@ -69,8 +68,8 @@ PhraseOutcome CTavloDoc::tellMe(std::string_view phrase, const Moment& present, 
     PhraseOutcome outcome;
     std::string refused;
     try {
-        const ExecutionContext context{ibStore_, words_,    format_, present,
-                                       matchCase, clockMoment(clock_), this};
+        const ExecutionContext context{
+            ibStore_, words_, format_, present, matchCase, clockMoment(clock_), this};
         if (!executePhrase(analysis, context, outcome.lines)) {
             ibStore_.cancelChangeGroup();
             return failure(analysis.errorMessage, analysis.errorRange);

@@ -42,8 +42,8 @@ struct Part {
 // One simple sentence ready to run.
 struct Simple {
     const SimpleSentence* source = nullptr;
-    int sentence = 0;    // 0-based index of the phrase sentence it belongs to
-    bool orderA = true;  // the attribute introduced by the whose word
+    int sentence = 0;     // 0-based index of the phrase sentence it belongs to
+    bool orderA = true;   // the attribute introduced by the whose word
     bool request = false; // a new mark: states an infoitem instead of asking
     Part object;
     Part attribute;
@@ -52,7 +52,7 @@ struct Simple {
 
 // An infoitem found or requested by a simple sentence.
 struct Item {
-    std::int32_t id = 0; // 0 for a request
+    std::int32_t id = 0;   // 0 for a request
     std::int32_t node = 0; // link id; 0 when a request's object side is open
     std::int32_t stem = 0; // 0 when a request's attribute is open
     std::int32_t leaf = 0; // 0 when a request's datum side is open
@@ -81,9 +81,9 @@ enum class JoinSide { Object, Data, None };
 struct Binder {
     PhraseAnalysis& analysis;
     const ExecutionContext& context;
-    std::map<std::string, int> listOfWord;       // word -> 1-based candidate list
-    std::map<int, std::int32_t> linkOfNewWord;   // new mark position -> new link
-    std::map<int, std::int32_t> textOfNewWord;   // new mark position -> its text
+    std::map<std::string, int> listOfWord;     // word -> 1-based candidate list
+    std::map<int, std::int32_t> linkOfNewWord; // new mark position -> new link
+    std::map<int, std::int32_t> textOfNewWord; // new mark position -> its text
 
     // Binds the words of one simple sentence; false with an error in the analysis.
     bool bind(Simple& simple);

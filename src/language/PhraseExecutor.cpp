@@ -46,7 +46,9 @@ Simple makeSimple(const PhraseAnalysis& analysis, const SimpleSentence& source, 
     s.orderA = analysis.kind(r[R::AttributeIntro]) == TokenKind::Whose;
     s.request = r[R::ObjectNew] != 0 || r[R::AttributeNew] != 0 || r[R::DataNew] != 0;
 
-    const auto aliasOf = [&](int position) { return position ? analysis.token(position).alias : 0; };
+    const auto aliasOf = [&](int position) {
+        return position ? analysis.token(position).alias : 0;
+    };
     const auto numberOf = [&](int position) {
         return position ? analysis.token(position).number : NumberInterval();
     };
@@ -142,7 +144,8 @@ private:
                     continue;
                 }
                 const std::optional<LinkValue> link = ctx_.store.readLink(-value);
-                if (link && std::binary_search(part.texts.begin(), part.texts.end(), link->entity) &&
+                if (link &&
+                    std::binary_search(part.texts.begin(), part.texts.end(), link->entity) &&
                     part.number.matches(link->number)) {
                     kept.push_back(value);
                 }
@@ -216,9 +219,8 @@ private:
         // when nothing was found, since any row proves its sides exist.
         if (out.empty() && !sentenceHasOperators(analysis_, s.sentence)) {
             for (Part* part : toVerify) {
-                const bool none = part->listed
-                                      ? part->concepts.empty()
-                                      : !ctx_.store.anyQuantity(part->number, part->texts);
+                const bool none = part->listed ? part->concepts.empty()
+                                               : !ctx_.store.anyQuantity(part->number, part->texts);
                 if (none) {
                     return binder_.listLinks(*part, true); // reports it
                 }
@@ -313,15 +315,15 @@ private:
         item.initialMoment = r[R::FromMoment] ? analysis_.token(r[R::FromMoment]).moment.start
                              : verb == TokenKind::WillBe ? ctx_.present.end
                                                          : kSinceAlways;
-        item.finalMoment = r[R::ToMoment] ? analysis_.token(r[R::ToMoment]).moment.end
+        item.finalMoment = r[R::ToMoment]           ? analysis_.token(r[R::ToMoment]).moment.end
                            : verb == TokenKind::Was ? ctx_.present.start
                                                     : kForEver;
         if (item.initialMoment > item.finalMoment) {
             // A statement that would end before it begins (a to-part before a
             // from-part, or before the present moment with the will-be verb).
             const int first = firstOf({r[R::FromWord], r[R::ToWord], r[R::Verb]});
-            const int last = lastOf({r[R::FromWord], r[R::FromMoment], r[R::ToWord],
-                                     r[R::ToMoment], r[R::Verb]});
+            const int last = lastOf(
+                {r[R::FromWord], r[R::FromMoment], r[R::ToWord], r[R::ToMoment], r[R::Verb]});
             return failWith(analysis_, message(MessageId::InitialMomentAfterFinal),
                             tokenRange(analysis_, first, last));
         }
@@ -384,16 +386,13 @@ private:
                 continue;
             }
             const std::size_t leftStart = next;
-            ResultList left =
-                combineRange(k, without(positions, s.op, s.op + 1, s.rightLast), byExtent, lists,
-                             next, ok);
+            ResultList left = combineRange(k, without(positions, s.op, s.op + 1, s.rightLast),
+                                           byExtent, lists, next, ok);
             const std::size_t rightStart = next;
-            ResultList right =
-                combineRange(k, without(positions, s.op, s.leftFirst, s.op - 1), byExtent, lists,
-                             next, ok);
+            ResultList right = combineRange(k, without(positions, s.op, s.leftFirst, s.op - 1),
+                                            byExtent, lists, next, ok);
             const TokenKind op = analysis_.kind(s.op);
-            const JoinSide side =
-                joinSide(s, simples_[k][leftStart], simples_[k][rightStart]);
+            const JoinSide side = joinSide(s, simples_[k][leftStart], simples_[k][rightStart]);
             if (side == JoinSide::None && op != TokenKind::Or) {
                 ok = false;
             }

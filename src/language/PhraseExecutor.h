@@ -20,7 +20,7 @@ struct ExecutionContext {
     const SpecialWords& words;
     const MomentFormat& format;
     Moment present;
-    bool matchCase = false;      // match titles with case and vowel marks
+    bool matchCase = false;        // match titles with case and vowel marks
     std::int32_t changeMoment = 0; // the moment new concepts and infoitems are stated at
     RowChangeObserver* observer = nullptr;
 };

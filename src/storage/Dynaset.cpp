@@ -99,7 +99,8 @@ bool hasOtherTerms(std::string_view text) {
     return false;
 }
 
-// Whether an equality or "In" test follows the word that ends at `end`: the start of a term that an index could serve.
+// Whether an equality or "In" test follows the word that ends at `end`: the start of a term that an
+// index could serve.
 bool startsTest(std::string_view text, std::size_t end) {
     const std::size_t i = skipSpaces(text, end);
     if (i < text.size() && text[i] == '=') {

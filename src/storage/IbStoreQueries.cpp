@@ -164,8 +164,7 @@ bool CIbStore::searchQuantities(const NumberInterval& interval,
     return ids.size() != before;
 }
 
-bool CIbStore::anyQuantity(const NumberInterval& interval,
-                           const std::vector<std::int32_t>& units) {
+bool CIbStore::anyQuantity(const NumberInterval& interval, const std::vector<std::int32_t>& units) {
     bool any = false;
     walkQuantities(interval, units, [&](std::int32_t) {
         any = true;

@@ -77,8 +77,7 @@ struct TableRecordset::Impl {
 
     Impl(Database& database, const TableDef& def)
         : db(database), table(def), columnList(detail::selectList(def)),
-          shared(database.statementCache()), row(def.columns.size()),
-          pending(def.columns.size()) {}
+          shared(database.statementCache()), row(def.columns.size()), pending(def.columns.size()) {}
 
     ~Impl() {
         stop();

@@ -145,9 +145,11 @@ TEST(CliOptionsTest, RefusesCommandLinesThatCannotBeRun) {
          {"--compact", "all", "--present", "x", "b.tvl"},
          "--compact runs no phrase: --present, --match-case, --choose and --no-save do not "
          "apply"},
-        {"a separator of two characters", {"--sep", "ab", "b.tvl"},
+        {"a separator of two characters",
+         {"--sep", "ab", "b.tvl"},
          "--sep takes one character or tab, not 'ab'"},
-        {"a delimiter of two characters", {"--delim", "''", "b.tvl"},
+        {"a delimiter of two characters",
+         {"--delim", "''", "b.tvl"},
          "--delim takes one character or none, not \'\'\''"},
         {"an empty connector", {"--connector=", "b.tvl"}, "--connector needs a text"},
         {"compaction with an exchange option",

@@ -3,7 +3,6 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace tavlo {
@@ -65,8 +64,7 @@ TEST(PhraseHistory, ExitAppendsOnlyThisRunsPhrasesOldestFirst) {
     EXPECT_EQ(history.shown(), "first"); // the CR of a Windows line is not kept
     history.add("fourth\nwith a break");
     ASSERT_TRUE(history.appendToLog());
-    EXPECT_EQ(test::readFile(dir / "Dime.log"),
-              "first\r\nsecond\nthird\nfourth with a break\n");
+    EXPECT_EQ(test::readFile(dir / "Dime.log"), "first\r\nsecond\nthird\nfourth with a break\n");
 }
 
 TEST(PhraseHistory, MissingLogLoadsNothingAndIsCreatedAtExit) {

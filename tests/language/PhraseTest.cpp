@@ -118,8 +118,7 @@ TEST_F(PhraseErrorTest, EveryMistakeGivesItsMessageAndRangeAndChangesNothing) {
         // New infoitems.
         {"a colour wh n size s big", message(MessageId::UnknownObjectInNewInfoitem), "a colour"},
         {"7 euro wh n colour s red", message(MessageId::UnknownQuantityInNewInfoitem), "7 euro"},
-        {"a n bike wh weight s heavy", message(MessageId::UnknownAttributeInNewInfoitem),
-         "weight"},
+        {"a n bike wh weight s heavy", message(MessageId::UnknownAttributeInNewInfoitem), "weight"},
         {"a n bike wh \"2020/01/01\" s heavy", message(MessageId::UnknownTitleInNewInfoitem),
          "\"2020/01/01\""},
         {"a bike wh n size b to 2000/01/01 big", message(MessageId::InitialMomentAfterFinal),
@@ -130,9 +129,8 @@ TEST_F(PhraseErrorTest, EveryMistakeGivesItsMessageAndRangeAndChangesNothing) {
     for (const auto& c : cases) {
         const std::string before = snapshot(*doc);
         const PhraseOutcome outcome = doc->tellMe(c.phrase, present, false);
-        const CharRange expected =
-            c.at == all ? CharRange{1, static_cast<int>(c.phrase.size())}
-                        : rangeOf(c.phrase, c.at, c.occurrence);
+        const CharRange expected = c.at == all ? CharRange{1, static_cast<int>(c.phrase.size())}
+                                               : rangeOf(c.phrase, c.at, c.occurrence);
         EXPECT_EQ(outcome.errorMessage, c.message) << c.phrase;
         EXPECT_EQ(outcome.errorRange, expected) << c.phrase;
         EXPECT_TRUE(outcome.lines.empty()) << c.phrase;
@@ -207,8 +205,7 @@ TEST_F(PhraseTest, NewInfoitemsTakeTheirIntervalFromVerbAndTimePart) {
         const PhraseOutcome outcome = doc->tellMe(c.phrase, present, false);
         ASSERT_EQ(outcome.errorMessage, "") << c.phrase;
         ASSERT_EQ(outcome.lines.size(), 1u) << c.phrase;
-        const std::optional<InfoitemRow> row =
-            doc->infoBase().readInfoitem(outcome.lines[0][0].id);
+        const std::optional<InfoitemRow> row = doc->infoBase().readInfoitem(outcome.lines[0][0].id);
         ASSERT_TRUE(row) << c.phrase;
         EXPECT_EQ(row->initialMoment, c.initial) << c.phrase;
         EXPECT_EQ(row->finalMoment, c.final) << c.phrase;
@@ -251,8 +248,7 @@ TEST_F(PhraseTest, QuantitiesPatternsAndLinkedObjects) {
         std::string expected;
     } cases[] = {
         {"a car wh price s 3<x<=7 euro", "a car wh price s 5 euro"},
-        {"a car wh price s x>=5 euro",
-         "a car wh price s 5 euro\na car wh price s 12 euro"},
+        {"a car wh price s x>=5 euro", "a car wh price s 5 euro\na car wh price s 12 euro"},
         {"a car wh colour s *red", "a car wh colour s dark red"},
         {"a car wh colour s \"dark red\"", "a car wh colour s dark red"},
         {"a car wh colour s c<*", "a car wh colour s dark red"},
@@ -285,10 +281,10 @@ TEST_F(PhraseTest, OperatorsCombineByTheSideTheOperandsShare) {
         {"a car wh colour s red or blue",
          "a car wh colour s red\na car wh colour s blue\na car wh colour s blue"},
         {"a car wh colour s blue exc red", "a car wh colour s blue"},
-        {"a car wh colour s ? exc {red or blue}", "error: No information with this sentence. @1-36"},
+        {"a car wh colour s ? exc {red or blue}",
+         "error: No information with this sentence. @1-36"},
         // Operands among the objects: joined by their datum.
-        {"a car or a bike wh colour s red",
-         "a car wh colour s red\na bike wh colour s red"},
+        {"a car or a bike wh colour s red", "a car wh colour s red\na bike wh colour s red"},
         {"a car and a bike wh colour s red", "a car wh colour s red | a bike wh colour s red"},
         {"a car exc a bike wh colour s ?", "a car wh colour s blue\na car wh colour s blue"},
         // Whole sentences: an or lists both.
@@ -318,8 +314,8 @@ TEST_F(PhraseErrorTest, RandomPhrasesNeverCrashAndFailuresChangeNothing) {
     const std::vector<std::vector<std::string>> parts = {
         {"a car", "a n car", "a bike", "a man", "5 euro", "x>1 euro", "a colour", "a car =c",
          "a n car =c", "a zz*", "a car or a bike", "a n \"big car\""},
-        {"wh colour", "wh n colour", "wh price", "wh n size", "wh name", "wh colour =k",
-         "wh c*", "wh \"2020/01/01\"", "wh n weight"},
+        {"wh colour", "wh n colour", "wh price", "wh n size", "wh name", "wh colour =k", "wh c*",
+         "wh \"2020/01/01\"", "wh n weight"},
         {"s", "w", "b", "s fr 2020/01/01", "w to 2021/01/01", "b to 2000/01/01", "fr s to",
          "s fr 2020/01/01 to 2020/12/31"},
         {"red", "black", "?", "5 euro", "3<x<=7 euro", "5 n euro", "a car", "a n man", "red =k",
@@ -354,9 +350,8 @@ TEST_F(PhraseErrorTest, RandomPhrasesNeverCrashAndFailuresChangeNothing) {
             ++failures;
             EXPECT_EQ(snapshot(*doc), before) << phrase << ": " << outcome.errorMessage;
             const CharRange r = outcome.errorRange;
-            EXPECT_TRUE(r == (CharRange{-1, -1}) ||
-                        (1 <= r.first && r.first <= r.last &&
-                         r.last <= static_cast<int>(phrase.size())))
+            EXPECT_TRUE(r == (CharRange{-1, -1}) || (1 <= r.first && r.first <= r.last &&
+                                                     r.last <= static_cast<int>(phrase.size())))
                 << phrase;
         }
     }
