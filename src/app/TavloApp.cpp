@@ -10,8 +10,8 @@
 #include "document/Compaction.h"
 #include "document/DocumentDialogs.h"
 #include "document/TavloDoc.h"
+#include "language/KeywordsDialog.h"
 #include "language/PhraseBar.h"
-#include "language/SpecialWordsDialog.h"
 #include "model/Clock.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
@@ -156,7 +156,7 @@ bool CTavloApp::start(const QStringList& files) {
     main_->phraseBar()->cleanUpBox()->setChecked(true);
     if (loaded.specialWordsCorrected) {
         port_.showMessage(message(MessageId::UnknownIniData), Icon::Exclamation);
-        SpecialWordsDialog dialog(
+        KeywordsDialog dialog(
             settings_.specialWords,
             [this] { port_.postStatusMessage(message(MessageId::AutomaticCorrection)); },
             main_.get());
@@ -441,7 +441,7 @@ void CTavloApp::editMomentFormat() {
 }
 
 void CTavloApp::editSpecialWords() {
-    SpecialWordsDialog dialog(
+    KeywordsDialog dialog(
         settings_.specialWords,
         [this] { port_.postStatusMessage(message(MessageId::AutomaticCorrection)); }, main_.get());
     if (options_.dialogs.run(dialog) != QDialog::Accepted) {

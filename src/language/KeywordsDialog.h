@@ -13,11 +13,11 @@ namespace tavlo {
 // The "Special words" dialog, opened on a copy of the special words. Ok corrects
 // what was entered; when the correction changed anything the corrected words are
 // shown, `correctionMade` is called and the dialog stays open.
-class SpecialWordsDialog : public QDialog {
+class KeywordsDialog : public QDialog {
     Q_OBJECT
 public:
-    SpecialWordsDialog(const SpecialWords& words, std::function<void()> correctionMade,
-                       QWidget* parent = nullptr);
+    KeywordsDialog(const SpecialWords& words, std::function<void()> correctionMade,
+                   QWidget* parent = nullptr);
 
     const SpecialWords& words() const { return words_; }
     void tryAccept();

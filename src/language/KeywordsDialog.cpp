@@ -1,4 +1,4 @@
-#include "language/SpecialWordsDialog.h"
+#include "language/KeywordsDialog.h"
 
 #include "app/HelpWindow.h"
 
@@ -49,8 +49,8 @@ const std::vector<Group>& groups() {
 
 } // namespace
 
-SpecialWordsDialog::SpecialWordsDialog(const SpecialWords& words,
-                                       std::function<void()> correctionMade, QWidget* parent)
+KeywordsDialog::KeywordsDialog(const SpecialWords& words, std::function<void()> correctionMade,
+                               QWidget* parent)
     : QDialog(parent), words_(words), correctionMade_(std::move(correctionMade)) {
     setWindowTitle(QStringLiteral("Special words"));
     setProperty("helpPage", QStringLiteral("settings.html#special-words"));
@@ -81,7 +81,7 @@ SpecialWordsDialog::SpecialWordsDialog(const SpecialWords& words,
     buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SpecialWordsDialog::tryAccept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &KeywordsDialog::tryAccept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { showHelpFor(this); });
 
@@ -93,13 +93,13 @@ SpecialWordsDialog::SpecialWordsDialog(const SpecialWords& words,
     show(words_);
 }
 
-void SpecialWordsDialog::show(const SpecialWords& words) {
+void KeywordsDialog::show(const SpecialWords& words) {
     for (std::size_t i = 0; i < kSpecialWordCount; ++i) {
         edits_[i]->setText(QString::fromStdString(words[static_cast<SpecialWord>(i)]));
     }
 }
 
-void SpecialWordsDialog::tryAccept() {
+void KeywordsDialog::tryAccept() {
     SpecialWords words = words_;
     for (std::size_t i = 0; i < kSpecialWordCount; ++i) {
         words[static_cast<SpecialWord>(i)] = edits_[i]->text().toStdString();
