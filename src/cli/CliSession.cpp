@@ -477,19 +477,7 @@ std::string resultLineText(CTavloDoc& doc, const std::vector<ShownInfoitem>& lin
             text += " | ";
         }
         firstCell = false;
-        bool firstPart = true;
-        for (const PartCode code : partLayout(cell.order)) {
-            const std::string part =
-                partText(cell, code, doc.specialWords(), doc.momentFormat(), present);
-            if (part.empty()) {
-                continue;
-            }
-            if (!firstPart) {
-                text += ' ';
-            }
-            firstPart = false;
-            text += part;
-        }
+        text += cellText(cell, doc.specialWords(), doc.momentFormat(), present);
     }
     return text;
 }

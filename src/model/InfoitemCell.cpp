@@ -146,6 +146,18 @@ std::string partText(const InfoitemCell& cell, int code, const SpecialWords& wor
     }
 }
 
+std::string cellText(const InfoitemCell& cell, const SpecialWords& words,
+                     const MomentFormat& format, const Moment& present) {
+    std::string text;
+    for (const PartCode code : partLayout(cell.order)) {
+        const std::string part = partText(cell, code, words, format, present);
+        if (!part.empty()) {
+            text += (text.empty() ? "" : " ") + part;
+        }
+    }
+    return text;
+}
+
 std::int32_t conceptOfPart(const InfoitemCell& cell, int code) {
     const bool nodeFirst = cell.order == 1;
     // Link ids are positive; a damaged row holding the lowest integer names no

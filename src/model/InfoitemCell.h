@@ -108,6 +108,11 @@ std::string leafSideText(const InfoitemCell& cell, const SpecialWords& words);
 std::string partText(const InfoitemCell& cell, int code, const SpecialWords& words,
                      const MomentFormat& format, const Moment& present);
 
+// The cell written as words: the texts of its parts in layout order, empty ones
+// left out, joined by one space.
+std::string cellText(const InfoitemCell& cell, const SpecialWords& words,
+                     const MomentFormat& format, const Moment& present);
+
 // The concept a part stands for: the stem for the attribute phrase, the negated
 // node for the object side, the leaf for the datum side; the tense, from- and
 // to-parts stand for the second side. 0 for a code that is no part.

@@ -437,10 +437,7 @@ void CIbStore::restartOuter() {
     summary_ = savedSummary_;
 }
 
-void CIbStore::commitOuter() {
-    if (changeFlags_ != 0) {
-        throw std::logic_error("saving while a change group is open");
-    }
+void CIbStore::commitOuterTransaction() {
     try {
         db_->commit();
     } catch (const StorageError&) {
@@ -451,6 +448,13 @@ void CIbStore::commitOuter() {
         }
         throw;
     }
+}
+
+void CIbStore::commitOuter() {
+    if (changeFlags_ != 0) {
+        throw std::logic_error("saving while a change group is open");
+    }
+    commitOuterTransaction();
     lastSavedChangeMoment_ = lastChangeMoment_;
     savedSummary_ = summary_;
     db_->begin();

@@ -336,6 +336,9 @@ public:
 private:
     void resetFields();
     void restartOuter();
+    // Commits the outer transaction; when that fails and the engine gave the
+    // transaction up, goes on from what the file holds before passing the error on.
+    void commitOuterTransaction();
     void settleDirectWritingFailure();
     void copyCountersToSaved();
     void restoreCountersFromSaved();

@@ -130,15 +130,7 @@ void CIbStore::beginDirectWriting() {
     if (changeFlags_ != 0) {
         throw std::logic_error("direct writing while a change group is open");
     }
-    try {
-        db_->commit();
-    } catch (const StorageError&) {
-        // As for a failed save: carry on from what the file holds.
-        if (db_->transactionDepth() == 0) {
-            restartOuter();
-        }
-        throw;
-    }
+    commitOuterTransaction();
     changeFlags_ = kRowChanged;
     directWriting_ = true;
     // The rows go to the file in batches: a transaction per row would make a large

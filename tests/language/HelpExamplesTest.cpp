@@ -65,14 +65,7 @@ protected:
                 cell.infoitem = shown.id;
                 cell.order = shown.order;
                 fillCell(cell, doc.infoBase());
-                std::string written;
-                for (PartCode code : partLayout(cell.order)) {
-                    const std::string part = partText(cell, code, words, format, present);
-                    if (!part.empty()) {
-                        written += (written.empty() ? "" : " ") + part;
-                    }
-                }
-                text += (text.empty() ? "" : " | ") + written;
+                text += (text.empty() ? "" : " | ") + cellText(cell, words, format, present);
             }
             out += (out.empty() ? "" : " / ") + text;
         }
