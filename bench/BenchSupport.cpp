@@ -42,12 +42,12 @@ void addVocabulary(Data& d) {
 }
 
 void addFactsAbout(Data& d, std::int32_t firstObject, std::int32_t objectCount,
-                   std::int32_t infoitems, std::mt19937& rng) {
+                   std::int32_t infoitems, std::mt19937& rng, int perObject) {
     const auto entities = static_cast<std::int32_t>(d.entities.size());
     const auto allObjects = static_cast<std::uint32_t>(d.objects.size());
     for (std::int32_t i = 0; i < infoitems; ++i) {
-        const std::int32_t object = firstObject + i / 6 % objectCount;
-        const int slot = i % 6;
+        const std::int32_t object = firstObject + i / perObject % objectCount;
+        const int slot = i % perObject;
         Fact f{object, slot * entities + d.objects[object], Fact::Kind::Title};
         switch (slot) {
         case 0:

@@ -49,12 +49,13 @@ std::string makeTitle(std::mt19937& rng);
 // of, status) and the three units; titles and objects are left alone.
 void addVocabulary(Data& d);
 
-// Appends `infoitems` facts, six per object, about the `objectCount` objects from
-// `firstObject` on: two titles (the object's own name and one from the pool), two
-// quantities, a reference to any object of the data and a status. The objects and
-// their titles must be there already.
+// Appends `infoitems` facts, `perObject` (at most six) per object, about the
+// `objectCount` objects from `firstObject` on, in this order: two titles (the
+// object's own name and one from the pool), two quantities, a reference to any
+// object of the data and a status. The objects and their titles must be there
+// already.
 void addFactsAbout(Data& d, std::int32_t firstObject, std::int32_t objectCount,
-                   std::int32_t infoitems, std::mt19937& rng);
+                   std::int32_t infoitems, std::mt19937& rng, int perObject = 6);
 
 // ---------------------------------------------------------------- timing
 

@@ -44,37 +44,13 @@ Data generate(std::int32_t rows) {
     std::mt19937 rng(4321);
     Data d;
     addVocabulary(d);
-    const auto entities = static_cast<std::int32_t>(d.entities.size());
     for (std::int32_t o = 0; o < rows; ++o) {
         d.objects.push_back(static_cast<std::int32_t>(rng() % d.entities.size()));
     }
     for (std::int32_t t = 0; t < rows + 5000; ++t) {
         d.titles.push_back(makeTitle(rng));
     }
-    for (std::int32_t o = 0; o < rows; ++o) {
-        for (int slot = 0; slot < kSlots; ++slot) {
-            Fact f{o, slot * entities + d.objects[o], Fact::Kind::Title};
-            switch (slot) {
-            case 0:
-                f.title = 5000 + o;
-                break;
-            case 1:
-                f.title = static_cast<std::int32_t>(rng() % 5000);
-                break;
-            case 2:
-            case 3:
-                f.kind = Fact::Kind::Quantity;
-                f.number = static_cast<double>(rng() % 20000) / 4;
-                f.unit = static_cast<std::int32_t>(rng() % d.units.size());
-                break;
-            default:
-                f.kind = Fact::Kind::Object;
-                f.target = static_cast<std::int32_t>(rng() % d.objects.size());
-                break;
-            }
-            d.facts.push_back(f);
-        }
-    }
+    addFactsAbout(d, 0, rows, rows * kSlots, rng, kSlots);
     return d;
 }
 
