@@ -74,6 +74,21 @@ void addFactsAbout(Data& d, std::int32_t firstObject, std::int32_t objectCount,
     }
 }
 
+Data generateData(std::int32_t objectCount, std::int32_t infoitems, unsigned seed,
+                  int perObject) {
+    std::mt19937 rng(seed);
+    Data d;
+    addVocabulary(d);
+    for (std::int32_t o = 0; o < objectCount; ++o) {
+        d.objects.push_back(static_cast<std::int32_t>(rng() % d.entities.size()));
+    }
+    for (std::int32_t t = 0; t < objectCount + 5000; ++t) {
+        d.titles.push_back(makeTitle(rng));
+    }
+    addFactsAbout(d, 0, objectCount, infoitems, rng, perObject);
+    return d;
+}
+
 double seconds(SteadyClock::time_point since) {
     return std::chrono::duration<double>(SteadyClock::now() - since).count();
 }

@@ -57,6 +57,12 @@ void addVocabulary(Data& d);
 void addFactsAbout(Data& d, std::int32_t firstObject, std::int32_t objectCount,
                    std::int32_t infoitems, std::mt19937& rng, int perObject = 6);
 
+// The data the benchmarks share: `objectCount` objects of random entities, titles
+// for them and a pool of 5000 more, and `infoitems` facts about the objects,
+// `perObject` per object (see addFactsAbout), all drawn from `seed`.
+Data generateData(std::int32_t objectCount, std::int32_t infoitems, unsigned seed,
+                  int perObject = 6);
+
 // ---------------------------------------------------------------- timing
 
 using SteadyClock = std::chrono::steady_clock;

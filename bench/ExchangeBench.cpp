@@ -41,17 +41,7 @@ constexpr int kSlots = 5; // name, note, size, price, of
 // One object per row, each with its name, a note from a pool, two quantities and a
 // reference to any object.
 Data generate(std::int32_t rows) {
-    std::mt19937 rng(4321);
-    Data d;
-    addVocabulary(d);
-    for (std::int32_t o = 0; o < rows; ++o) {
-        d.objects.push_back(static_cast<std::int32_t>(rng() % d.entities.size()));
-    }
-    for (std::int32_t t = 0; t < rows + 5000; ++t) {
-        d.titles.push_back(makeTitle(rng));
-    }
-    addFactsAbout(d, 0, rows, rows * kSlots, rng, kSlots);
-    return d;
+    return generateData(rows, rows * kSlots, 4321, kSlots);
 }
 
 // The exchange file of the data: a table per entity, a row per object.

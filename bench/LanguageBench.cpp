@@ -59,19 +59,7 @@ constexpr int kEur = 2;
 // titles, one of them the object's name, two quantities, a reference to any object
 // and a status).
 Data generate(std::int32_t infoitems) {
-    std::mt19937 rng(12345);
-    Data d;
-    addVocabulary(d);
-    const std::int32_t objectCount = std::max(1, (infoitems + 5) / 6);
-    for (std::int32_t o = 0; o < objectCount; ++o) {
-        d.objects.push_back(static_cast<std::int32_t>(rng() % d.entities.size()));
-    }
-    const std::int32_t titleCount = objectCount + 5000;
-    for (std::int32_t t = 0; t < titleCount; ++t) {
-        d.titles.push_back(makeTitle(rng));
-    }
-    addFactsAbout(d, 0, objectCount, infoitems, rng);
-    return d;
+    return generateData(std::max(1, (infoitems + 5) / 6), infoitems, 12345);
 }
 
 int attributeIndex(Slot slot, int entity) {
