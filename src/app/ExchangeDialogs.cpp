@@ -78,13 +78,8 @@ ExchangeDialog::ExchangeDialog(Kind kind, const ExchangeSettings& settings,
         show_->setChecked(settings.showImported);
     }
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&Start"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    auto* buttons = okCancelHelp(this, QStringLiteral("&Start"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { showHelpFor(this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileLabel);

@@ -1,5 +1,7 @@
 #include "app/HelpWindow.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -63,6 +65,16 @@ HelpWindow* showHelpFor(const QWidget* widget) {
         }
     }
     return showHelpPage(QStringLiteral("index.html"));
+}
+
+QDialogButtonBox* okCancelHelp(QDialog* dialog, const QString& okText) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(okText, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] { showHelpFor(dialog); });
+    return buttons;
 }
 
 } // namespace tavlo

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QDialog;
+class QDialogButtonBox;
 class QTextBrowser;
 
 namespace tavlo {
@@ -26,5 +28,10 @@ HelpWindow* showHelpPage(const QString& page);
 // Opens the guide at the page of a window: the "helpPage" property of the widget or
 // of its nearest parent that has one, else the contents.
 HelpWindow* showHelpFor(const QWidget* widget);
+
+// The buttons of a dialog: `okText` (the default button), "&Cancel", which rejects
+// the dialog, and "&Help", which opens the dialog's page. The caller connects
+// accepted().
+QDialogButtonBox* okCancelHelp(QDialog* dialog, const QString& okText = QStringLiteral("&Ok"));
 
 } // namespace tavlo

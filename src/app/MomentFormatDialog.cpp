@@ -58,13 +58,8 @@ MomentFormatDialog::MomentFormatDialog(const MomentFormat& format,
         shortcutForm->addRow(QString::fromLatin1(names[day]), weekdays_[day]);
     }
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    auto* buttons = okCancelHelp(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &MomentFormatDialog::tryAccept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { showHelpFor(this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -23,16 +23,6 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-QDialogButtonBox* okCancelHelp(QDialog* dialog, const QString& okText = QStringLiteral("&Ok")) {
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(okText, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] { showHelpFor(dialog); });
-    return buttons;
-}
-
 QLineEdit* passwordField(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setEchoMode(QLineEdit::Password);

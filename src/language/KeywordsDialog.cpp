@@ -77,13 +77,8 @@ KeywordsDialog::KeywordsDialog(const SpecialWords& words, std::function<void()> 
         grid->addWidget(box, index / 3, index % 3);
         ++index;
     }
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    auto* buttons = okCancelHelp(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &KeywordsDialog::tryAccept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { showHelpFor(this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -58,13 +58,8 @@ UnderstandingDialog::UnderstandingDialog(const std::vector<std::vector<std::stri
     fields->addRow(QStringLiteral("Analysis:"), analysis_);
     fields->addRow(QStringLiteral("Sentence:"), sentence_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("C&ontinue"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    auto* buttons = okCancelHelp(this, QStringLiteral("C&ontinue"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { showHelpFor(this); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(qt(ui_text::kUnderstandingPrompt), this));
