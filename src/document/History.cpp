@@ -26,16 +26,6 @@ void notify(RowChangeObserver* observer, int kind, const InfoitemRow& row) {
     }
 }
 
-InfoitemRow rowAt(const TableRecordset& rs) {
-    return InfoitemRow{
-        rs.intField(col::kRowId),         rs.intField(col::kRowNode),
-        rs.intField(col::kRowStem),       rs.intField(col::kRowLeaf),
-        rs.intField(col::kRowInitial),    rs.intField(col::kRowFinal),
-        rs.intField(col::kRowSystem),     rs.intField(col::kRowDestruction),
-        rs.intField(col::kRowNodeEntity), rs.intField(col::kRowLeafEntity),
-    };
-}
-
 std::unique_ptr<TableRecordset> openAt(storage::Database& db, const storage::TableDef& table,
                                        std::string_view index) {
     auto rs = std::make_unique<TableRecordset>(db, table);
@@ -159,7 +149,7 @@ void History::reviveRowsEndedAt(RowChangeObserver* observer, Outcome& out) {
     const auto rs = openAt(db, storage::rowTable(), idx::kSummary);
     for (bool found = rs->seek(SeekOp::Equal, {entry.moment});
          found && rs->intField(col::kRowDestruction) == entry.moment; found = !rs->isEof()) {
-        InfoitemRow row = rowAt(*rs);
+        InfoitemRow row = infoitemRowAt(*rs);
         rs->setField(col::kRowDestruction, std::int32_t{-1});
         rs->update();
         row.destructionMoment = -1;
@@ -187,7 +177,7 @@ bool History::removeRowsAddedAt(RowChangeObserver* observer, UserPort& port, Out
     std::unique_ptr<ProgressWindow> progress =
         port.openProgress(message(MessageId::UndoingProgress), range, true);
     while (!rs->isEof() && rs->intField(col::kRowSystem) == entry.moment) {
-        const InfoitemRow row = rowAt(*rs);
+        const InfoitemRow row = infoitemRowAt(*rs);
         entry.rows.push_back(row);
         store_.addChangeNote(false, row.nodeEntity, row.stem, row.leafEntity);
         notify(observer, RowChangeObserver::kEnded, row);
@@ -316,7 +306,7 @@ void History::redoNewest(RowChangeObserver* observer, UserPort& port, Outcome& o
         const auto rs = openAt(db, storage::rowTable(), idx::kId);
         for (auto id = entry.revived.rbegin(); id != entry.revived.rend(); ++id) {
             if (rs->seek(SeekOp::Equal, {*id}) && rs->intField(col::kRowDestruction) == -1) {
-                InfoitemRow row = rowAt(*rs);
+                InfoitemRow row = infoitemRowAt(*rs);
                 store_.addChangeNote(false, row.nodeEntity, row.stem, row.leafEntity);
                 rs->setField(col::kRowDestruction, entry.moment);
                 rs->update();

@@ -51,6 +51,9 @@ struct InfoitemRow {
     friend bool operator==(const InfoitemRow&, const InfoitemRow&) = default;
 };
 
+// The infoitem row a table recordset over dbTabRam stands on.
+InfoitemRow infoitemRowAt(const storage::TableRecordset& rs);
+
 // An alive row found through one of its sides: the side that matched holds the
 // concept (the node side as a link id, the leaf side as stored), the other 0.
 struct RowSide {

@@ -47,7 +47,16 @@ std::optional<LinkValue> readLinkAt(storage::TableRecordset& rs, std::int32_t id
     return LinkValue{rs.realField(col::kLinkNumber), rs.intField(col::kLinkEntity)};
 }
 
-InfoitemRow rowAt(const storage::TableRecordset& rs) {
+std::optional<InfoitemRow> readRowAt(storage::TableRecordset& rs, std::int32_t id) {
+    if (!rs.seek(SeekOp::Equal, {id})) {
+        return std::nullopt;
+    }
+    return infoitemRowAt(rs);
+}
+
+} // namespace
+
+InfoitemRow infoitemRowAt(const storage::TableRecordset& rs) {
     return InfoitemRow{
         rs.intField(col::kRowId),         rs.intField(col::kRowNode),
         rs.intField(col::kRowStem),       rs.intField(col::kRowLeaf),
@@ -56,15 +65,6 @@ InfoitemRow rowAt(const storage::TableRecordset& rs) {
         rs.intField(col::kRowNodeEntity), rs.intField(col::kRowLeafEntity),
     };
 }
-
-std::optional<InfoitemRow> readRowAt(storage::TableRecordset& rs, std::int32_t id) {
-    if (!rs.seek(SeekOp::Equal, {id})) {
-        return std::nullopt;
-    }
-    return rowAt(rs);
-}
-
-} // namespace
 
 TextReader::TextReader(storage::Database& db) : rs_(idCursor(db, storage::textTable())) {}
 TextReader::~TextReader() = default;
@@ -267,7 +267,7 @@ bool CIbStore::endInfoitem(RowChangeObserver* observer, std::int32_t id, std::in
     if (!rs.seek(SeekOp::Equal, {id}) || rs.intField(col::kRowDestruction) != -1) {
         return false;
     }
-    const InfoitemRow row = rowAt(rs);
+    const InfoitemRow row = infoitemRowAt(rs);
     beginChange(kRowChanged);
     addChangeNote(false, row.nodeEntity, row.stem, row.leafEntity);
     rs.setField(col::kRowDestruction, moment);
