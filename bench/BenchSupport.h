@@ -4,9 +4,9 @@
 // wrapper over raw SQLite statements, the plain connection the raw side works
 // through, a temporary folder and a user port that asks nothing.
 
-#include "app/UserPort.h"
-#include "language/Keywords.h"
-#include "storage/IbStore.h"
+#include "model/UserPort.h"
+#include "model/SpecialWords.h"
+#include "storage/CIbStore.h"
 
 #include <chrono>
 #include <cstdint>

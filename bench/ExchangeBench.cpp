@@ -7,15 +7,15 @@
 //                                        five infoitems each)
 
 #include "BenchSupport.h"
-#include "app/ExchangeSettings.h"
+#include "settings/ExchangeSettings.h"
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"
-#include "language/Keywords.h"
+#include "model/SpecialWords.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
 #include "storage/Engine.h"
-#include "storage/IbStore.h"
+#include "storage/CIbStore.h"
 #include "storage/Schema.h"
 
 #include <cstdio>

@@ -10,17 +10,17 @@
 // own read connection, which is closed before the document opens the file.
 
 #include "BenchSupport.h"
-#include "app/UserPort.h"
-#include "document/TavloDoc.h"
+#include "model/UserPort.h"
+#include "document/CTavloDoc.h"
 #include "language/Analyser.h"
-#include "language/Keywords.h"
+#include "model/SpecialWords.h"
 #include "language/PhraseAnalysis.h"
 #include "language/PhraseOutcome.h"
 #include "model/Clock.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
 #include "resources/Messages.h"
-#include "storage/IbStore.h"
+#include "storage/CIbStore.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ExchangeSettings.h"
-#include "app/UserPort.h"
+#include "settings/ExchangeSettings.h"
+#include "model/UserPort.h"
 #include "document/Compaction.h"
 
 #include <filesystem>

@@ -2,11 +2,11 @@
 
 #include "cli/CliSession.h"
 
-#include "app/Profile.h"
-#include "app/Settings.h"
+#include "settings/Profile.h"
+#include "settings/Settings.h"
 #include "cli/CliPort.h"
 #include "document/Compaction.h"
-#include "document/TavloDoc.h"
+#include "document/CTavloDoc.h"
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"
 #include "model/Clock.h"
@@ -14,6 +14,7 @@
 #include "model/PresentMoment.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
+#include "storage/CellReaders.h"
 
 #include <istream>
 #include <ostream>

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "language/PhraseOutcome.h"
 #include "model/Moment.h"
+#include "storage/CellReaders.h"
 
 #include <chrono>
 #include <functional>

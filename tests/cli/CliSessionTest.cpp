@@ -1,6 +1,6 @@
 #include "cli/CliSession.h"
 
-#include "document/DocumentTestSupport.h"
+#include "core/document/DocumentTestSupport.h"
 #include "model/InfoitemCell.h"
 #include "model/PresentMoment.h"
 #include "resources/Messages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserPort.h"
+#include "model/UserPort.h"
 
 #include <deque>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-#include "document/DocumentDialogs.h"
+#include "dialogs/DocumentDialogs.h"
 #include "resources/Messages.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-#include "app/ExchangeDialogs.h"
+#include "dialogs/ExchangeDialog.h"
 #include "exchange/TextExport.h"
 #include "resources/Messages.h"
 #include "support/TestUserPort.h"

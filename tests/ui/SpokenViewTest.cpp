@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "resources/Messages.h"
-#include "views/SpokenPanes.h"
+#include "panes/CViga.h"
+#include "panes/CVisPared.h"
 
 #include <QAbstractButton>
 #include <QProgressDialog>

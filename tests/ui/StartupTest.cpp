@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
-#include "app/MomentFormatDialog.h"
-#include "language/KeywordsDialog.h"
+#include "dialogs/MomentFormatDialog.h"
+#include "dialogs/KeywordsDialog.h"
 #include "resources/Messages.h"
 
 #include <QStatusBar>

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
-#include "app/ExchangeDialogs.h"
-#include "language/UnderstandingDialog.h"
+#include "dialogs/ExchangeDialog.h"
+#include "dialogs/UnderstandingDialog.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
 
@@ -20,7 +20,7 @@ struct TutorialStep {
 
 std::vector<TutorialStep> tutorialSteps() {
     const std::string page =
-        readFile(std::filesystem::path(TAVLO_SOURCE_DIR) / "src/resources/help/tutorial.html");
+        readFile(std::filesystem::path(TAVLO_SOURCE_DIR) / "src/ui/resources/help/tutorial.html");
     static const QRegularExpression marked(
         QStringLiteral(R"re(<code class="phrase" data-result="([^"]*)">([^<]*)</code>)re"));
     std::vector<TutorialStep> steps;

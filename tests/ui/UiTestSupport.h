@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/ChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/StatusLine.h"
-#include "app/TavloApp.h"
-#include "document/TavloDoc.h"
-#include "language/PhraseBar.h"
+#include "app/CVentaHij.h"
+#include "app/CVentaPri.h"
+#include "widgets/StatusLine.h"
+#include "app/CTavloApp.h"
+#include "document/CTavloDoc.h"
+#include "widgets/PhraseBar.h"
 #include "model/InfoitemCell.h"
 #include "model/NumberInterval.h"
 #include "support/TestEnvironment.h"
-#include "views/TavloVis.h"
+#include "panes/CTavloVis.h"
 
 #include <QApplication>
 #include <QDialog>

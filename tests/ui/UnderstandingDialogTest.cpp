@@ -1,4 +1,4 @@
-#include "language/UnderstandingDialog.h"
+#include "dialogs/UnderstandingDialog.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -1,0 +1,395 @@
+// The document's file: new, open, save, close, the history commands and the views.
+
+#include "document/CTavloDoc.h"
+
+#include "model/UserPort.h"
+#include "model/Clock.h"
+#include "model/Utf8.h"
+#include "resources/Messages.h"
+#include "storage/Engine.h"
+#include "storage/OpenFailure.h"
+#include "storage/Schema.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace tavlo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The name with its last character replaced by "c".
+std::string withLastCharacterC(const std::string& name) {
+    std::size_t last = 0;
+    for (std::size_t pos = 0; pos < name.size();) {
+        last = pos;
+        utf8::next(name, pos);
+    }
+    return name.substr(0, last) + "c";
+}
+
+// Sets the modification time of a file (its access time is left alone).
+void setModificationTime(const fs::path& path, std::int32_t moment) {
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = moment;
+    times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// A file (not a folder) at `path`, which a new document replaces.
+void removeExistingFile(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        fs::remove(path);
+    }
+}
+
+// Whether another connection (another document, another program) holds the database
+// file at `path`. The probing connection is let go at once; a missing file, or one
+// that is no database, is held by no one.
+bool heldByAnother(const fs::path& path) {
+    try {
+        storage::Database::open(path, storage::kTavloApplicationId);
+    } catch (const storage::StorageError& error) {
+        return error.kind() == storage::StorageError::Kind::InUse;
+    }
+    return false;
+}
+
+// Where the control database of `base` is kept: the standard name, unless another
+// open base whose name maps to the same one holds it; then the standard name
+// followed by the first number whose file is missing or held by no one.
+fs::path freeControlFilePath(const fs::path& base) {
+    const fs::path standard = controlFilePath(base);
+    if (!heldByAnother(standard)) {
+        return standard;
+    }
+    for (unsigned number = 1;; ++number) {
+        fs::path candidate = standard;
+        candidate += std::to_string(number);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec)) || !heldByAnother(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+// Creates the control database of a base whose file holds none yet. It is made
+// readable by its owner only before anything is written into it.
+void createControlDatabase(CIbStore& store, const fs::path& path) {
+    removeExistingFile(path);
+    store.create(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+}
+
+} // namespace
+
+fs::path controlFilePath(const fs::path& base) {
+    const std::string name = base.filename().string();
+    if (name.empty()) {
+        return {};
+    }
+    std::size_t pos = 0;
+    utf8::next(name, pos);
+    std::string control = withLastCharacterC("~" + name.substr(pos));
+    if (control == name) {
+        control = "~" + withLastCharacterC(name);
+    }
+    return base.parent_path() / control;
+}
+
+std::int32_t clockMoment(const Clock& clock) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(clock.now(), 0, kForEver - 1));
+}
+
+CTavloDoc::CTavloDoc(UserPort& port, const Clock& clock, const MomentFormat& format,
+                     const SpecialWords& words)
+    : port_(port), clock_(clock), format_(format), words_(words), history_(ibStore_) {}
+
+CTavloDoc::~CTavloDoc() {
+    try {
+        close();
+    } catch (...) {
+        // Closing shows its own failures; nothing may escape a destructor.
+    }
+}
+
+void CTavloDoc::showStorageError(const std::exception& error) {
+    port_.showMessage(error.what(), Icon::Error);
+}
+
+bool CTavloDoc::newDocument(const fs::path& path) {
+    close();
+    port_.postStatusMessage("");
+    try {
+        // A base another document or program has open is not pulled from under it.
+        if (heldByAnother(path)) {
+            port_.showMessage(openFailureMessage(OpenFailure::InUse, {}), Icon::Error);
+            return false;
+        }
+        removeExistingFile(path);
+        path_ = path;
+        ibStore_.create(path);
+        controlPath_ = freeControlFilePath(path);
+        createControlDatabase(controlStore_, controlPath_);
+    } catch (const std::exception& error) {
+        showStorageError(error);
+        close();
+        return false;
+    }
+    modified_ = false;
+    return true;
+}
+
+bool CTavloDoc::open(const fs::path& path, const PasswordRequest& requestPassword) {
+    close();
+    const CIbStore::OpenResult opened = ibStore_.open(path, port_);
+    if (!opened.opened) {
+        return false;
+    }
+    path_ = path;
+    modified_ = false;
+    try {
+        controlPath_ = freeControlFilePath(path);
+        if (opened.controlBlobEmpty) {
+            createControlDatabase(controlStore_, controlPath_);
+            return true;
+        }
+        if (!ibStore_.extractControlDatabase(controlPath_, port_) ||
+            !controlStore_.open(controlPath_, port_).opened) {
+            close();
+            return false;
+        }
+        const std::int32_t password = readPasswordInfoitem();
+        if (password == 0) {
+            return true;
+        }
+        const std::optional<std::string> typed =
+            requestPassword ? requestPassword() : std::optional<std::string>();
+        if (!typed) {
+            close();
+            return false;
+        }
+        if (!passwordMatches(password, *typed)) {
+            port_.showMessage(message(MessageId::InvalidPassword), Icon::Error);
+            close();
+            return false;
+        }
+        return true;
+    } catch (const std::exception& error) {
+        showStorageError(error);
+        close();
+        return false;
+    }
+}
+
+bool CTavloDoc::save() {
+    if (!isOpen()) {
+        return false;
+    }
+    if (ibStore_.lastChangeMoment() < ibStore_.lastSavedChangeMoment()) {
+        if (port_.ask(message(MessageId::ConfirmSaveInThePast), Buttons::YesNoCancel,
+                      Icon::Question, Answer::Yes) != Answer::Yes) {
+            port_.postStatusMessage(message(MessageId::ProcessCanceled));
+            return false;
+        }
+        // What the save states again gets new ids: nothing may stay selected.
+        deselectAll();
+    }
+    closeInPlaceEditors();
+    try {
+        const History::Outcome outcome = history_.save(this, port_, format_, clockMoment(clock_));
+        reportHistoryOutcome(outcome, nullptr);
+        if (outcome.cancelled) {
+            return false;
+        }
+    } catch (const std::exception& error) {
+        ibStore_.cancelChangeGroup();
+        showStorageError(error);
+        return false;
+    }
+    modified_ = false;
+    return true;
+}
+
+bool CTavloDoc::saveModified() {
+    modified_ = canSave();
+    if (!modified_) {
+        return true;
+    }
+    const Answer answer = port_.ask(formatMessage(kSaveChangesQuestion, {title()}),
+                                    Buttons::YesNoCancel, Icon::Exclamation, Answer::Yes);
+    switch (answer) {
+    case Answer::Yes:
+        return save();
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTavloDoc::close() {
+    const bool baseOpen = ibStore_.isOpen();
+    const std::int32_t controlSaved = controlStore_.lastSavedChangeMoment();
+    const std::int32_t baseSaved = ibStore_.lastSavedChangeMoment();
+    const fs::path base = path_;
+    const fs::path control = controlPath_;
+
+    // The control database goes back into the file whether or not the user saved
+    // the information base: a password set stays set.
+    if (controlStore_.isOpen()) {
+        bool changed = false;
+        try {
+            controlStore_.cancelChangeGroup();
+            if (controlStore_.hasUnsavedChanges()) {
+                controlStore_.commitOuter();
+                changed = true;
+            }
+        } catch (const std::exception& error) {
+            showStorageError(error);
+        }
+        controlStore_.close();
+        if (changed && baseOpen) {
+            try {
+                ibStore_.embedControlDatabase(control, port_);
+            } catch (const std::exception& error) {
+                showStorageError(error);
+            }
+        }
+    }
+    if (!control.empty()) {
+        std::error_code ignored;
+        fs::remove(control, ignored);
+    }
+
+    history_.clear();
+    ibStore_.close();
+    const std::int32_t lastSaved = std::max(controlSaved, baseSaved);
+    std::error_code ec;
+    if (baseOpen && lastSaved > 0 && fs::is_regular_file(base, ec)) {
+        setModificationTime(base, lastSaved);
+    }
+
+    clearSelection();
+    statusText_.clear();
+    path_.clear();
+    controlPath_.clear();
+    modified_ = false;
+}
+
+void CTavloDoc::closeInPlaceEditors() {
+    for (DocumentView* view : views_) {
+        view->closeInPlaceEditor();
+    }
+}
+
+// --- History ---------------------------------------------------------------------
+
+void CTavloDoc::reportHistoryOutcome(const History::Outcome& outcome, DocumentView* activeView) {
+    if (outcome.noLongerStoredFrom != 0) {
+        updateAllViews(Hint::of(HintCode::NoLongerStored, outcome.noLongerStoredFrom));
+    }
+    if (!outcome.removedIds.empty()) {
+        Hint hint = Hint::of(HintCode::InfoitemsChanged);
+        for (const std::int32_t id : outcome.removedIds) {
+            hint.changedIds.emplace_back(id, 0);
+        }
+        updateAllViews(hint);
+    }
+    if (!outcome.aliveRows.empty()) {
+        Hint hint = Hint::of(HintCode::InfoitemsAlive);
+        hint.aliveRows = outcome.aliveRows;
+        updateAllViews(hint);
+        if (activeView != nullptr) {
+            activeView->addRowsNotShown(outcome.aliveRows);
+        }
+    }
+    if (!outcome.replacedIds.empty()) {
+        Hint hint = Hint::of(HintCode::InfoitemsChanged);
+        hint.changedIds = outcome.replacedIds;
+        updateAllViews(hint);
+    }
+    if (!outcome.statusMessage.empty()) {
+        port_.postStatusMessage(outcome.statusMessage);
+    }
+}
+
+void CTavloDoc::undo(DocumentView* activeView) {
+    port_.postStatusMessage("");
+    closeInPlaceEditors();
+    if (!canUndo()) {
+        return;
+    }
+    try {
+        const History::Outcome outcome = history_.undo(this, port_, format_);
+        // The outcome says where the base now stands ("IB jumped back to ...").
+        reportHistoryOutcome(outcome, activeView);
+    } catch (const std::exception& error) {
+        ibStore_.cancelChangeGroup();
+        showStorageError(error);
+    }
+}
+
+void CTavloDoc::redo(DocumentView* activeView) {
+    port_.postStatusMessage("");
+    closeInPlaceEditors();
+    if (!canRedo()) {
+        return;
+    }
+    try {
+        const History::Outcome outcome = history_.redo(this, port_, format_);
+        // The outcome says where the base now stands ("IB jumped forward to ...").
+        reportHistoryOutcome(outcome, activeView);
+    } catch (const std::exception& error) {
+        ibStore_.cancelChangeGroup();
+        showStorageError(error);
+    }
+}
+
+// --- Views -----------------------------------------------------------------------
+
+void CTavloDoc::addView(DocumentView* view) {
+    if (view != nullptr && std::find(views_.begin(), views_.end(), view) == views_.end()) {
+        views_.push_back(view);
+    }
+}
+
+void CTavloDoc::removeView(DocumentView* view) {
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+void CTavloDoc::updateAllViews(const Hint& hint, DocumentView* sender) {
+    // A view may remove itself while it is told; walk a copy.
+    const std::vector<DocumentView*> views = views_;
+    for (DocumentView* view : views) {
+        if (view != sender) {
+            view->update(hint);
+        }
+    }
+}
+
+void CTavloDoc::infoitemsReplaced(const std::vector<std::pair<std::int32_t, std::int32_t>>& ids) {
+    Hint hint = Hint::of(HintCode::InfoitemsChanged);
+    hint.changedIds = ids;
+    updateAllViews(hint);
+}
+
+void CTavloDoc::rowsNoLongerStored(std::int32_t fromId) {
+    updateAllViews(Hint::of(HintCode::NoLongerStored, fromId));
+}
+
+void CTavloDoc::structureSummaryChanged() {
+    const std::vector<DocumentView*> views = views_;
+    for (DocumentView* view : views) {
+        view->structureSummaryChanged();
+    }
+}
+
+} // namespace tavlo

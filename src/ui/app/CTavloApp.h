@@ -1,0 +1,134 @@
+#pragma once
+
+#include "widgets/DialogRunner.h"
+#include "settings/Profile.h"
+#include "app/QtUserPort.h"
+#include "settings/Settings.h"
+#include "document/DocumentView.h"
+#include "document/CTavloDoc.h"
+#include "model/PresentMoment.h"
+#include "panes/ViewHost.h"
+
+#include <QFont>
+#include <QObject>
+#include <QStringList>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace tavlo {
+
+class CTavloDoc;
+class CTavloVis;
+class CVentaHij;
+class CVentaPri;
+class Clock;
+class InstanceServer;
+
+// The application: owns the settings records (read from Tavlo.ini at start-up and
+// written back at exit), the present moment, the fonts, the open documents and the
+// main window. It runs the start-up sequence and the document commands that are
+// not tied to one view.
+class CTavloApp : public QObject, public ViewHost {
+    Q_OBJECT
+public:
+    struct Options {
+        std::filesystem::path configFolder; // where Tavlo.ini and Dime.log live
+        const Clock* clock = nullptr;       // the system clock when not given
+        DialogRunner dialogs;               // empty: real dialogs
+        bool listenForOtherStarts = true;   // take files forwarded by a second start
+    };
+
+    explicit CTavloApp(Options options);
+    ~CTavloApp() override;
+
+    // The start-up sequence; false ends the program. `files` are the information
+    // bases named on the command line.
+    bool start(const QStringList& files);
+    // Writes every settings record; a failed write is told once. False when any
+    // write failed.
+    bool shutdown();
+
+    Settings& settings() { return settings_; }
+    PresentMoment& present() { return present_; }
+    const Clock& clock() const { return *clock_; }
+    QtUserPort& userPort() { return port_; }
+    const DialogRunner& dialogs() const { return options_.dialogs; }
+    CVentaPri* mainFrame() const { return main_.get(); }
+    const std::filesystem::path& configFolder() const { return options_.configFolder; }
+    std::filesystem::path settingsPath() const;
+
+    // --- Documents -------------------------------------------------------------
+    const std::vector<std::unique_ptr<CTavloDoc>>& documents() const { return documents_; }
+    bool anyDocumentOpen() const { return !documents_.empty(); }
+    // New: asks for a file name and creates the base there.
+    CTavloDoc* newDocument();
+    // Opens a base (or activates the view of one already open).
+    CTavloDoc* openDocument(const QString& path);
+    // Asks for a file and opens it.
+    CTavloDoc* openWithDialog();
+    // Closes every view of a document after asking to save its changes; false when
+    // the user cancelled.
+    bool closeDocument(CTavloDoc& document);
+    // Opens a view of a document in a new child window; with `copyFrom` the new view
+    // shows the same lines.
+    CTavloVis* newView(CTavloDoc& document, const CTavloVis* copyFrom = nullptr);
+    void changePassword(CTavloDoc& document);
+    void compact();
+    // Export and Import on the active document: the dialog, then the exchange.
+    void exportActive();
+    void importActive();
+
+    // --- Settings commands ---------------------------------------------------------
+    void editMomentFormat();
+    void editSpecialWords();
+    // role 0: the bar font, 1: the body font.
+    void chooseFont(int role);
+    // Delivers a hint to every view of every open document.
+    void announce(const Hint& hint);
+    // The user confirmed a text in the Present box.
+    void presentEntered(const QString& text);
+
+    // --- ViewHost ---------------------------------------------------------------------
+    UserPort& port() override { return port_; }
+    const SpecialWords& specialWords() const override { return settings_.specialWords; }
+    const MomentFormat& momentFormat() const override { return settings_.momentFormat; }
+    const Moment& presentMoment() const override { return present_.moment(); }
+    QFont barFont() const override { return barFont_; }
+    QFont bodyFont() const override { return bodyFont_; }
+    int barLineHeight() const override;
+    int bodyLineHeight() const override;
+    int bodyCharWidth() const override;
+    void focusPhraseBar() override;
+    bool cleanUpFirst() const override;
+
+private:
+    bool loadFonts();
+    void firstRun();
+    void showWelcome();
+    void addRecentFile(const QString& path);
+    PasswordRequest passwordRequest();
+    void viewClosed(CVentaHij& frame);
+    // Runs the Export or Import dialog; on Start its settings are kept.
+    bool runExchangeDialog(bool exporting, CTavloDoc& document);
+
+    Options options_;
+    std::unique_ptr<Clock> ownClock_;
+    const Clock* clock_;
+    Profile profile_;
+    Settings settings_;
+    PresentMoment present_;
+    QtUserPort port_;
+    QFont barFont_;
+    QFont bodyFont_;
+    std::vector<std::unique_ptr<CTavloDoc>> documents_;
+    CTavloDoc* closing_ = nullptr; // the document whose views close without asking again
+    std::unique_ptr<CVentaPri> main_;
+    InstanceServer* server_ = nullptr;
+};
+
+// The font a settings font description names, and back.
+QFont toQFont(const FontDescription& description);
+FontDescription fromQFont(const QFont& font, const FontDescription& previous);
+
+} // namespace tavlo

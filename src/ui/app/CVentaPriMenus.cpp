@@ -1,0 +1,414 @@
+// The menus, the toolbar and the enabling of the main window's commands.
+
+#include "app/CVentaHij.h"
+#include "widgets/HelpWindow.h"
+#include "app/CVentaPri.h"
+#include "widgets/StatusLine.h"
+#include "app/CTavloApp.h"
+#include "document/CTavloDoc.h"
+#include "widgets/PhraseBar.h"
+#include "resources/Messages.h"
+#include "resources/UiTexts.h"
+#include "panes/CTavloVis.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tavlo {
+
+namespace {
+
+QString plainCaption(QString caption) {
+    caption = caption.section(QLatin1Char('\t'), 0, 0);
+    caption.remove(QLatin1Char('&'));
+    if (caption.endsWith(QStringLiteral("..."))) {
+        caption.chop(3);
+    }
+    return caption;
+}
+
+// The "Set title" dialog: a multi-line title where Ctrl+M inserts a line break.
+class SetTitleDialog : public QDialog {
+public:
+    SetTitleDialog(const QString& title, QWidget* parent)
+        : QDialog(parent), edit_(new QPlainTextEdit(this)) {
+        setWindowTitle(QString::fromUtf8(ui_text::kSetTitleCaption.data(),
+                                         static_cast<int>(ui_text::kSetTitleCaption.size())));
+        setProperty("helpPage", QStringLiteral("views.html#title"));
+        edit_->setPlainText(title);
+        edit_->setTabChangesFocus(true);
+        edit_->installEventFilter(this);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QString::fromUtf8(ui_text::kSetTitlePrompt.data()), this));
+        layout->addWidget(edit_);
+        layout->addWidget(new QLabel(QString::fromUtf8(ui_text::kSetTitleNote.data()), this));
+        layout->addWidget(buttons);
+    }
+    QPlainTextEdit* edit() const { return edit_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == edit_ && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                accept(); // Return confirms; Ctrl+M is the line break
+                return true;
+            }
+            if (key->key() == Qt::Key_M && (key->modifiers() & Qt::ControlModifier)) {
+                edit_->insertPlainText(QStringLiteral("\n"));
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+private:
+    QPlainTextEdit* edit_;
+};
+
+} // namespace
+
+QAction* CVentaPri::addCommand(QMenu* menu, const QString& caption, const QKeySequence& keys) {
+    auto* action = menu->addAction(caption);
+    if (!keys.isEmpty()) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    // Every command first clears the status message.
+    connect(
+        action, &QAction::triggered, this, [this] { status_->post({}); }, Qt::DirectConnection);
+    commands_.push_back(action);
+    return action;
+}
+
+QAction* CVentaPri::addDisabled(QMenu* menu, const QString& caption) {
+    // Commands whose behaviour comes with later work: present, shown, not usable.
+    QAction* action = addCommand(menu, caption);
+    action->setEnabled(false);
+    action->setProperty("unavailable", true);
+    return action;
+}
+
+QAction* CVentaPri::command(const QString& caption) const {
+    for (QAction* action : commands_) {
+        if (plainCaption(action->text()) == caption) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void CVentaPri::buildMenus() {
+    buildFileMenu();
+    buildEditMenu();
+    buildViewMenu();
+    buildOptionsMenu();
+    buildWindowMenu();
+    buildHelpMenu();
+    QStyle* style = QApplication::style();
+    command(QStringLiteral("New"))->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+    command(QStringLiteral("Open"))->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    save_->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
+    undo_->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
+    redo_->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
+    summary_->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    command(QStringLiteral("Topics"))->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    for (const char* name : {"New", "Open", "Save"}) {
+        toolBar_->addAction(command(QString::fromLatin1(name)));
+    }
+    toolBar_->addSeparator();
+    toolBar_->addAction(undo_);
+    toolBar_->addAction(redo_);
+    toolBar_->addSeparator();
+    toolBar_->addAction(summary_);
+    toolBar_->addAction(command(QStringLiteral("Topics")));
+}
+
+void CVentaPri::buildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setMovable(true);
+}
+
+void CVentaPri::buildFileMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    connect(
+        addCommand(file, QStringLiteral("&New...\tCtrl+N"), QKeySequence(QStringLiteral("Ctrl+N"))),
+        &QAction::triggered, &app_, [this] { app_.newDocument(); });
+    connect(addCommand(file, QStringLiteral("&Open...\tCtrl+O"),
+                       QKeySequence(QStringLiteral("Ctrl+O"))),
+            &QAction::triggered, &app_, [this] { app_.openWithDialog(); });
+    QAction* close = addCommand(file, QStringLiteral("&Close"));
+    connect(close, &QAction::triggered, this, [this] {
+        if (CTavloDoc* document = activeDocument()) {
+            app_.closeDocument(*document);
+        }
+    });
+    needView_.push_back(close);
+    save_ =
+        addCommand(file, QStringLiteral("&Save\tCtrl+S"), QKeySequence(QStringLiteral("Ctrl+S")));
+    connect(save_, &QAction::triggered, this, [this] {
+        if (CTavloDoc* document = activeDocument()) {
+            document->save();
+        }
+    });
+    QAction* password = addCommand(file, QStringLiteral("Pass&word..."));
+    connect(password, &QAction::triggered, this, [this] {
+        if (CTavloDoc* document = activeDocument()) {
+            app_.changePassword(*document);
+        }
+    });
+    needView_.push_back(password);
+    file->addSeparator();
+    compact_ = addCommand(file, QStringLiteral("Co&mpact..."));
+    connect(compact_, &QAction::triggered, &app_, &CTavloApp::compact);
+    QAction* exportCommand = addCommand(file, QStringLiteral("&Export..."));
+    connect(exportCommand, &QAction::triggered, &app_, &CTavloApp::exportActive);
+    QAction* importCommand = addCommand(file, QStringLiteral("&Import..."));
+    connect(importCommand, &QAction::triggered, &app_, &CTavloApp::importActive);
+    needView_.push_back(exportCommand);
+    needView_.push_back(importCommand);
+    file->addSeparator();
+    addDisabled(file, QStringLiteral("Prin&t"));
+    addDisabled(file, QStringLiteral("&Print preview\tCtrl+P"));
+    file->addSeparator();
+    recentMenu_ = file;
+    for (std::size_t i = 0; i < kRecentFileCount; ++i) {
+        QAction* recent = file->addAction(QString());
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this,
+                [this, recent] { app_.openDocument(recent->data().toString()); });
+        recentActions_.push_back(recent);
+    }
+    file->addSeparator();
+    connect(addCommand(file, QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);
+    refreshRecentFiles();
+}
+
+void CVentaPri::refreshRecentFiles() {
+    const auto& files = app_.settings().recentFiles;
+    for (std::size_t i = 0; i < recentActions_.size(); ++i) {
+        QAction* action = recentActions_[i];
+        if (i < files.size()) {
+            const QString path = QString::fromStdString(files[i]);
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+            action->setData(path);
+            action->setVisible(true);
+        } else {
+            action->setVisible(false);
+        }
+    }
+}
+
+void CVentaPri::buildEditMenu() {
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    undo_ =
+        addCommand(edit, QStringLiteral("&Undo\tCtrl+Z"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    connect(undo_, &QAction::triggered, this, [this] {
+        if (CTavloDoc* document = activeDocument()) {
+            document->undo(activeView());
+        }
+    });
+    redo_ =
+        addCommand(edit, QStringLiteral("&Redo\tCtrl+Y"), QKeySequence(QStringLiteral("Ctrl+Y")));
+    connect(redo_, &QAction::triggered, this, [this] {
+        if (CTavloDoc* document = activeDocument()) {
+            document->redo(activeView());
+        }
+    });
+    edit->addSeparator();
+    // The commands below arrive with the Show information and Find dialogs, the
+    // selection, the in-place editor and copying; their keys are handled by the
+    // view's panes, so the menu only names them.
+    for (const char* caption :
+         {"Show infor&mation...\tCtrl+A", "&Find...\tAlt+F", "Find ne&xt\tCtrl+F",
+          "Find pre&vious\tCtrl+Shift+F", "&Toggle\tSpace", "Deselect a&ll", "&Insert\tIns",
+          "Appe&nd\tCtrl+Shift+Ins", "Append &all\tCtrl+Ins, Shift+Ins", "&Rectify\tReturn",
+          "&Evolve\tCtrl+Return", "&Destroy...\tDel", "&Hide\tCtrl+Del",
+          "&Copy concept\tCtrl+C, Ctrl+Shift+C", "&Paste concept\tCtrl+V, Ctrl+Shift+V",
+          "Cop&y view"}) {
+        addDisabled(edit, QString::fromLatin1(caption));
+    }
+    QAction* clean = addCommand(edit, QStringLiteral("C&lean view\tCtrl+L"),
+                                QKeySequence(QStringLiteral("Ctrl+L")));
+    connect(clean, &QAction::triggered, this, [this] {
+        if (CTavloVis* view = activeView()) {
+            view->cleanView();
+        }
+    });
+    needView_.push_back(clean);
+}
+
+void CVentaPri::buildViewMenu() {
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    struct Mode {
+        const char* caption;
+        const char* keys;
+        const char* shiftKeys;
+        QAction** action;
+        int mode;
+    };
+    const Mode modes[] = {
+        {"&Spoken Mode\tCtrl+1, Ctrl+Shift+1", "Ctrl+1", "Ctrl+Shift+1", &spokenMode_, 1},
+        {"&Table Mode\tCtrl+2, Ctrl+Shift+2", "Ctrl+2", "Ctrl+Shift+2", &tableMode_, 2},
+        {"&Card Mode\tCtrl+3, Ctrl+Shift+3", "Ctrl+3", "Ctrl+Shift+3", &cardMode_, 3},
+    };
+    for (const Mode& mode : modes) {
+        QAction* action = addCommand(view, QString::fromLatin1(mode.caption));
+        action->setShortcuts({QKeySequence(QString::fromLatin1(mode.keys)),
+                              QKeySequence(QString::fromLatin1(mode.shiftKeys))});
+        action->setCheckable(true);
+        const int number = mode.mode;
+        connect(action, &QAction::triggered, this, [this, number, action] {
+            if (CTavloVis* active = activeView()) {
+                active->setMode(number, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+            }
+            action->setChecked(activeView() != nullptr && activeView()->mode() == number);
+        });
+        *mode.action = action;
+        needView_.push_back(action);
+    }
+}
+
+void CVentaPri::buildOptionsMenu() {
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    summary_ = addCommand(options, QStringLiteral("S&ummary\tCtrl+U"),
+                          QKeySequence(QStringLiteral("Ctrl+U")));
+    summary_->setCheckable(true);
+    connect(summary_, &QAction::triggered, this,
+            [this] { setSummaryShown(!summaryDock_->isVisible()); });
+    toolBarToggle_ = addCommand(options, QStringLiteral("&Toolbar"));
+    toolBarToggle_->setCheckable(true);
+    connect(toolBarToggle_, &QAction::triggered, this,
+            [this](bool on) { toolBar_->setVisible(on); });
+    statusBarToggle_ = addCommand(options, QStringLiteral("&Status bar"));
+    statusBarToggle_->setCheckable(true);
+    connect(statusBarToggle_, &QAction::triggered, this,
+            [this](bool on) { statusBar()->setVisible(on); });
+    options->addSeparator();
+    connect(addCommand(options, QStringLiteral("Moment &format...")), &QAction::triggered, &app_,
+            &CTavloApp::editMomentFormat);
+    connect(addCommand(options, QStringLiteral("B&ar font...")), &QAction::triggered, &app_,
+            [this] { app_.chooseFont(0); });
+    connect(addCommand(options, QStringLiteral("B&ody font...")), &QAction::triggered, &app_,
+            [this] { app_.chooseFont(1); });
+    connect(addCommand(options, QStringLiteral("Special &words...")), &QAction::triggered, &app_,
+            &CTavloApp::editSpecialWords);
+    // Macros come with the recording of key sequences.
+    addDisabled(options, QStringLiteral("&Macro..."));
+}
+
+void CVentaPri::buildWindowMenu() {
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    QAction* newView = addCommand(window, QStringLiteral("New &view"));
+    connect(newView, &QAction::triggered, this, [this] {
+        if (CTavloDoc* document = activeDocument()) {
+            app_.newView(*document);
+        }
+    });
+    needView_.push_back(newView);
+    newViewCopying_ = addCommand(window, QStringLiteral("New view cop&ying\tCtrl+Shift+W"),
+                                 QKeySequence(QStringLiteral("Ctrl+Shift+W")));
+    connect(newViewCopying_, &QAction::triggered, this, [this] {
+        if (CTavloVis* view = activeView()) {
+            app_.newView(view->document(), view);
+        }
+    });
+    QAction* title = addCommand(window, QStringLiteral("S&et title..."));
+    connect(title, &QAction::triggered, this, &CVentaPri::setTitle);
+    needView_.push_back(title);
+    QAction* next = addCommand(window, QStringLiteral("&Next view\tCtrl+Tab"),
+                               QKeySequence(QStringLiteral("Ctrl+Tab")));
+    connect(next, &QAction::triggered, mdi_, &QMdiArea::activateNextSubWindow);
+    QAction* previous = addCommand(window, QStringLiteral("&Previous view\tCtrl+Shift+Tab"),
+                                   QKeySequence(QStringLiteral("Ctrl+Shift+Tab")));
+    connect(previous, &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
+    QAction* close = addCommand(window, QStringLiteral("Cl&ose view\tCtrl+F4"),
+                                QKeySequence(QStringLiteral("Ctrl+F4")));
+    connect(close, &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
+    window->addSeparator();
+    connect(window->addAction(QStringLiteral("&Cascade")), &QAction::triggered, mdi_,
+            &QMdiArea::cascadeSubWindows);
+    connect(window->addAction(QStringLiteral("T&ile")), &QAction::triggered, mdi_,
+            &QMdiArea::tileSubWindows);
+    for (QAction* action : {next, previous, close}) {
+        needView_.push_back(action);
+    }
+}
+
+void CVentaPri::buildHelpMenu() {
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* topics = addCommand(help, QStringLiteral("T&opics\tF1"), QKeySequence(Qt::Key_F1));
+    topics->setShortcutContext(Qt::ApplicationShortcut);
+    connect(topics, &QAction::triggered, this, [] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window == nullptr) {
+            window = QApplication::focusWidget();
+        }
+        showHelpFor(window);
+    });
+    connect(addCommand(help, QStringLiteral("&Tutorial")), &QAction::triggered, this,
+            [] { showHelpPage(QStringLiteral("tutorial.html")); });
+    help->addSeparator();
+    connect(addCommand(help, QStringLiteral("&About Tavlo...")), &QAction::triggered, this,
+            &CVentaPri::about);
+}
+
+void CVentaPri::setTitle() {
+    CVentaHij* frame = activeFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    SetTitleDialog dialog(frame->title(), this);
+    if (app_.dialogs().run(dialog) == QDialog::Accepted) {
+        frame->setUserTitle(dialog.edit()->toPlainText());
+    }
+}
+
+void CVentaPri::about() {
+    QMessageBox box(
+        QMessageBox::Information, QString::fromUtf8(ui_text::kAboutCaption.data()),
+        QStringLiteral("Tavlo %1\nInformation base manager").arg(QStringLiteral(TAVLO_VERSION)),
+        QMessageBox::Ok, this);
+    app_.dialogs().run(box);
+}
+
+void CVentaPri::updateCommands() {
+    CTavloVis* view = activeView();
+    CTavloDoc* document = view != nullptr ? &view->document() : nullptr;
+    for (QAction* action : needView_) {
+        action->setEnabled(view != nullptr);
+    }
+    save_->setEnabled(document != nullptr && document->canSave());
+    undo_->setEnabled(document != nullptr && document->canUndo());
+    redo_->setEnabled(document != nullptr && document->canRedo());
+    summary_->setEnabled(app_.anyDocumentOpen());
+    summary_->setChecked(summaryDock_->isVisible());
+    compact_->setEnabled(!app_.anyDocumentOpen());
+    newViewCopying_->setEnabled(view != nullptr && !view->lines().empty());
+    spokenMode_->setChecked(view != nullptr && view->mode() == 1);
+    tableMode_->setChecked(view != nullptr && view->mode() == 2);
+    cardMode_->setChecked(view != nullptr && view->mode() == 3);
+    toolBarToggle_->setChecked(!toolBar_->isHidden());
+    statusBarToggle_->setChecked(!statusBar()->isHidden());
+    status_->setPositionText(view != nullptr ? view->positionText() : QString());
+    status_->setKindText(view != nullptr ? view->kindText() : QString());
+}
+
+} // namespace tavlo

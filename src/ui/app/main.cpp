@@ -1,0 +1,36 @@
+// tavlo: the desktop program.
+
+#include "settings/Profile.h"
+#include "app/InstanceServer.h"
+#include "app/CTavloApp.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavlo"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavlo.svg")));
+    QApplication::setDesktopFileName(QStringLiteral("tavlo"));
+
+    QStringList files = QApplication::arguments();
+    files.removeFirst();
+    const std::filesystem::path folder = tavlo::Profile::configFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const QString name = tavlo::instanceName(QString::fromStdString(folder.string()));
+    if (!files.isEmpty() && tavlo::forwardToRunningInstance(name, files)) {
+        return 0;
+    }
+
+    tavlo::CTavloApp::Options options;
+    options.configFolder = folder;
+    tavlo::CTavloApp app(std::move(options));
+    if (!app.start(files)) {
+        return 1;
+    }
+    const int code = QApplication::exec();
+    app.shutdown();
+    return code;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "document/DocumentView.h"
+#include "language/PhraseOutcome.h"
+#include "views/SpokenLine.h"
+#include "views/SpokenColumns.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace tavlo {
+
+class CTavloDoc;
+class CViga;
+class CVisPared;
+class ViewHost;
+
+// A view of an information base: its own list of shown infoitems as spoken lines
+// with their focus and column widths, shown in one of three modes (1 spoken, 2
+// table, 3 card). It owns the five panes of the modes, reacts to the document's
+// hints and runs the phrases of the phrase bar against its document.
+class CTavloVis : public QWidget, public DocumentView {
+    Q_OBJECT
+public:
+    CTavloVis(CTavloDoc& document, ViewHost& host, QWidget* parent = nullptr);
+    ~CTavloVis() override;
+
+    CTavloDoc& document() { return document_; }
+    // Leaves the document's list of views (before the document goes).
+    void detach();
+    ViewHost& host() { return host_; }
+    int mode() const { return mode_; }
+    // Switches the mode; the panes of the new one are shown.
+    void setMode(int mode, bool focusFollows = false);
+
+    const SpokenLines& lines() const { return lines_; }
+    SpokenLines& lines() { return lines_; }
+    const SpokenColumns& columns() const { return columns_; }
+    SpokenColumns& columns() { return columns_; }
+
+    // The phrase bar's Tell me: the document runs the phrase and the results are
+    // shown. Returns the error range and message for the phrase bar.
+    struct PhraseResult {
+        CharRange range{-1, -1};
+        QString message;
+    };
+    PhraseResult runPhrase(const QString& phrase, bool matchCase);
+
+    // Shows infoitems as new lines, in place of all lines or after them. Returns
+    // false when the user cancelled (the previous lines are then back).
+    bool showInfoitems(const std::vector<std::vector<ShownInfoitem>>& lines, bool cleanUp);
+
+    // Empties the view; the information base is not changed.
+    void cleanView();
+
+    // What panes 1 and 2 of the status bar say for this view.
+    QString positionText() const;
+    QString kindText() const;
+
+    CViga* spokenHeader() const { return header_; }
+    CVisPared* spokenBody() const { return body_; }
+    QWidget* tableHeader() const { return tableHeader_; }
+    QWidget* tableBody() const { return tableBody_; }
+    QWidget* cardPane() const { return cardPane_; }
+
+    // Measures every part of a line's cells against the column widths.
+    void measureLine(const SpokenLine& line);
+    void remeasureAll();
+    // The text of a part as shown now.
+    QString partText(const InfoitemCell& cell, int code) const;
+
+    // Re-lays out after a font change.
+    void layoutPanes();
+
+    // DocumentView
+    void update(const Hint& hint) override;
+    void addRowsNotShown(const std::vector<InfoitemRow>& rows) override;
+
+signals:
+    void focusChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void markChanged(const Hint& hint);
+    void refreshPanes();
+
+    CTavloDoc& document_;
+    ViewHost& host_;
+    int mode_ = 1;
+    bool attached_ = true;
+    SpokenLines lines_;
+    SpokenColumns columns_;
+    QWidget* cardPane_;
+    QWidget* tableHeader_;
+    QWidget* tableBody_;
+    CViga* header_;
+    CVisPared* body_;
+};
+
+} // namespace tavlo

@@ -1,0 +1,120 @@
+#include "panes/CViga.h"
+
+#include "panes/CTavloVis.h"
+#include "panes/CVisPared.h"
+#include "panes/ViewHost.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace tavlo {
+
+namespace {
+
+const QColor kGridPen(127, 127, 127);
+
+} // namespace
+
+CViga::CViga(CTavloVis& view, QWidget* parent) : QWidget(parent), view_(view) {
+    setObjectName(QStringLiteral("spokenHeader"));
+    setFocusPolicy(Qt::ClickFocus);
+    setAutoFillBackground(true);
+}
+
+void CViga::setOffset(int x) {
+    offset_ = x;
+    update();
+}
+
+QString CViga::itemText(int column, int code) const {
+    if (column != column_ || code != code_) {
+        return {};
+    }
+    return hasFocus() ? QStringLiteral("* ") : QStringLiteral(". ");
+}
+
+void CViga::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().button());
+    const CVisPared& body = *view_.spokenBody();
+    const SpokenGeometry geometry = body.geometry();
+    const SpokenColumns& columns = view_.columns();
+    painter.setPen(kGridPen);
+    for (int c = 0; c < columns.columnCount(); ++c) {
+        for (int code : partLayout(geometry.columnOrder[static_cast<std::size_t>(c)])) {
+            const int w = columns.width(c, code);
+            const int x = geometry.partX(columns, c, code) - offset_;
+            if (w <= 0 || x + w < 0 || x > width()) {
+                continue;
+            }
+            const QRect cell(x, 0, w, height());
+            painter.setPen(kGridPen);
+            painter.drawRect(cell.adjusted(0, 0, -1, -1));
+            painter.setPen(palette().buttonText().color());
+            painter.drawText(cell, Qt::AlignCenter, itemText(c, code));
+        }
+    }
+}
+
+void CViga::moveFocus(int step) {
+    const SpokenGeometry geometry = view_.spokenBody()->geometry();
+    const int count = view_.columns().columnCount();
+    if (count == 0) {
+        return;
+    }
+    const auto& layout = partLayout(geometry.columnOrder[static_cast<std::size_t>(column_)]);
+    int index = static_cast<int>(std::find(layout.begin(), layout.end(), code_) - layout.begin());
+    index += step;
+    if (index < 0 && column_ > 0) {
+        --column_;
+        index = 5;
+    } else if (index > 5 && column_ + 1 < count) {
+        ++column_;
+        index = 0;
+    }
+    index = std::clamp(index, 0, 5);
+    code_ = partLayout(
+        geometry.columnOrder[static_cast<std::size_t>(column_)])[static_cast<std::size_t>(index)];
+    update();
+}
+
+void CViga::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveFocus(-1);
+        return;
+    case Qt::Key_Right:
+        moveFocus(1);
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        view_.setFocus();
+        return;
+    case Qt::Key_Escape:
+        view_.host().focusPhraseBar();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void CViga::focusInEvent(QFocusEvent* event) {
+    const SpokenFocus& focus = view_.lines().focus();
+    if (focus.isSet()) {
+        column_ = focus.cell - 1;
+        code_ = focus.part;
+    }
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CViga::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool CViga::focusNextPrevChild(bool) {
+    return false;
+}
+
+} // namespace tavlo

@@ -1,0 +1,301 @@
+#include "panes/CVisPared.h"
+
+#include "document/CTavloDoc.h"
+#include "views/SpokenLine.h"
+#include "panes/CTavloVis.h"
+#include "panes/CViga.h"
+#include "panes/ViewHost.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace tavlo {
+
+namespace {
+
+const QColor kShaded(192, 192, 192);
+const QColor kSelectedInfoitem(255, 255, 0);
+const QColor kSelectedConcept(0, 255, 255);
+const QColor kGridPen(127, 127, 127);
+
+} // namespace
+
+CVisPared::CVisPared(CTavloVis& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view) {
+    setObjectName(QStringLiteral("spokenBody"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    viewport()->setPalette(palette);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &CVisPared::horizontalOffsetChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { view_.spokenHeader()->update(); });
+}
+
+int CVisPared::firstVisibleLine() const {
+    return verticalScrollBar()->value() + 1;
+}
+
+int CVisPared::visibleLineCount() const {
+    return std::max(1, viewport()->height() / std::max(1, view_.host().bodyLineHeight()));
+}
+
+SpokenGeometry CVisPared::geometry() const {
+    return SpokenGeometry::of(view_.columns(), view_.lines(), firstVisibleLine());
+}
+
+void CVisPared::refreshScrollBars() {
+    const int lines = view_.lines().lineCount();
+    verticalScrollBar()->setRange(0, std::max(0, lines - visibleLineCount()));
+    verticalScrollBar()->setPageStep(visibleLineCount());
+    const int total = geometry().totalWidth;
+    horizontalScrollBar()->setRange(0, std::max(0, total - viewport()->width()));
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+    viewport()->update();
+}
+
+void CVisPared::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    refreshScrollBars();
+}
+
+bool CVisPared::repeatsLineAbove(int lineNumber, int cell, int code) const {
+    const SpokenLine* line = view_.lines().line(lineNumber);
+    const SpokenLine* above = view_.lines().line(lineNumber - 1);
+    if (line == nullptr || above == nullptr) {
+        return false;
+    }
+    const InfoitemCell* mine = line->cell(cell);
+    const InfoitemCell* theirs = above->cell(cell);
+    if (mine == nullptr || theirs == nullptr || mine->shaded != theirs->shaded) {
+        return false;
+    }
+    if (*mine == *theirs) {
+        return true;
+    }
+    return (code == kFirstSide || code == kSecondSide) &&
+           conceptOfPart(*mine, code) == conceptOfPart(*theirs, code);
+}
+
+void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber,
+                          int y) {
+    const SpokenLine* line = view_.lines().line(lineNumber);
+    const SpokenColumns& columns = view_.columns();
+    const SpokenFocus& focus = view_.lines().focus();
+    const int lineHeight = view_.host().bodyLineHeight();
+    const int offset = horizontalScrollBar()->value();
+    CTavloDoc& document = view_.document();
+    for (int c = 1; c <= line->cellCount(); ++c) {
+        const InfoitemCell& cell = line->cells[static_cast<std::size_t>(c - 1)];
+        for (int code : partLayout(cell.order)) {
+            const int w = columns.width(c - 1, code);
+            const int x = geometry.partX(columns, c - 1, code) - offset;
+            if (w <= 0 || x + w < 0 || x > viewport()->width()) {
+                continue;
+            }
+            const QRect rect(x, y, w, lineHeight);
+            QColor background = Qt::white;
+            const bool side = code == kFirstSide || code == kSecondSide;
+            if (cell.shaded) {
+                background = kShaded;
+            } else if (side && document.isConceptSelected(conceptOfPart(cell, code))) {
+                background = kSelectedConcept;
+            } else if (!side && document.isInfoitemSelected(cell.infoitem)) {
+                background = kSelectedInfoitem;
+            }
+            const bool focused = focus.line == lineNumber && focus.cell == c && focus.part == code;
+            if (focused && hasFocus()) {
+                background = Qt::black;
+            }
+            painter.fillRect(rect, background);
+            if (focused && !hasFocus()) {
+                painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+                painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            }
+            if (cell.shaded || repeatsLineAbove(lineNumber, c, code)) {
+                continue;
+            }
+            painter.setPen(focused && hasFocus() ? Qt::white : Qt::black);
+            const Qt::Alignment align =
+                showsLink(cell, code) && side ? Qt::AlignRight : Qt::AlignLeft;
+            painter.save();
+            painter.setClipRect(rect);
+            painter.drawText(rect.adjusted(3, 0, -4, 0), align | Qt::AlignVCenter,
+                             view_.partText(cell, code));
+            painter.restore();
+        }
+    }
+}
+
+void CVisPared::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const int first = firstVisibleLine();
+    const int lineHeight = view_.host().bodyLineHeight();
+    const SpokenGeometry geometry = this->geometry();
+    const int last = std::min(view_.lines().lineCount(), first + visibleLineCount());
+    for (int l = first; l <= last; ++l) {
+        paintLine(painter, geometry, l, (l - first) * lineHeight);
+    }
+}
+
+void CVisPared::focusChanged() {
+    ensureFocusVisible();
+    viewport()->update();
+    emit view_.focusChanged();
+}
+
+void CVisPared::ensureFocusVisible() {
+    const SpokenFocus& focus = view_.lines().focus();
+    if (!focus.isSet()) {
+        return;
+    }
+    const int first = firstVisibleLine();
+    const int count = visibleLineCount();
+    if (focus.line < first) {
+        verticalScrollBar()->setValue(focus.line - 1);
+    } else if (focus.line >= first + count) {
+        verticalScrollBar()->setValue(focus.line - count);
+    }
+    const SpokenGeometry geometry = this->geometry();
+    const int x = geometry.partX(view_.columns(), focus.cell - 1, focus.part);
+    const int w = view_.columns().width(focus.cell - 1, focus.part);
+    const int offset = horizontalScrollBar()->value();
+    if (x >= 0 && x < offset) {
+        horizontalScrollBar()->setValue(x);
+    } else if (x >= 0 && x + w > offset + viewport()->width()) {
+        horizontalScrollBar()->setValue(std::min(x, x + w - viewport()->width()));
+    }
+}
+
+void CVisPared::moveLines(int step) {
+    SpokenLines& lines = view_.lines();
+    const SpokenFocus focus = lines.focus();
+    if (!focus.isSet()) {
+        return;
+    }
+    const int target = std::clamp(focus.line + step, 1, lines.lineCount());
+    const SpokenLine* line = lines.line(target);
+    SpokenFocus moved{target, std::clamp(focus.cell, 1, std::max(1, line->cellCount())),
+                      focus.part};
+    if (lines.setFocus(moved)) {
+        focusChanged();
+    }
+}
+
+void CVisPared::moveParts(int step) {
+    SpokenLines& lines = view_.lines();
+    const SpokenFocus focus = lines.focus();
+    const SpokenLine* line = lines.line(focus.line);
+    if (line == nullptr) {
+        return;
+    }
+    const PartPlace place =
+        partAtPosition(*line, positionOfPart(*line, focus.cell, focus.part) + step);
+    if (place.cell == 0) {
+        return;
+    }
+    lines.setFocus({focus.line, place.cell, place.code});
+    focusChanged();
+}
+
+void CVisPared::keyPressEvent(QKeyEvent* event) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const SpokenLine* line = view_.lines().line(view_.lines().focus().line);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveLines(-1);
+        break;
+    case Qt::Key_Down:
+        moveLines(1);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        if (!ctrl) {
+            moveParts(step);
+            break;
+        }
+        // Ctrl changes the width of the focused part: by a pixel, by a mean character
+        // with Shift.
+        const SpokenFocus& focus = view_.lines().focus();
+        const int amount =
+            (event->modifiers() & Qt::ShiftModifier) ? view_.host().bodyCharWidth() : 1;
+        view_.columns().setWidth(focus.cell - 1, focus.part,
+                                 view_.columns().width(focus.cell - 1, focus.part) + step * amount);
+        refreshScrollBars();
+        view_.spokenHeader()->update();
+        break;
+    }
+    case Qt::Key_Home:
+        if (line != nullptr) {
+            view_.lines().setFocus(
+                {view_.lines().focus().line, 1, partLayout(line->cells[0].order)[0]});
+            focusChanged();
+        }
+        break;
+    case Qt::Key_End:
+        if (line != nullptr && line->cellCount() > 0) {
+            const PartPlace last = partAtPosition(*line, line->cellCount() * 6);
+            view_.lines().setFocus({view_.lines().focus().line, last.cell, last.code});
+            focusChanged();
+        }
+        break;
+    case Qt::Key_PageUp:
+        moveLines(-visibleLineCount());
+        break;
+    case Qt::Key_PageDown:
+        moveLines(visibleLineCount());
+        break;
+    case Qt::Key_Tab:
+        view_.spokenHeader()->setFocus();
+        break;
+    case Qt::Key_Escape:
+        view_.host().focusPhraseBar();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void CVisPared::mousePressEvent(QMouseEvent* event) {
+    setFocus();
+    const int lineHeight = view_.host().bodyLineHeight();
+    const int lineNumber = firstVisibleLine() + event->position().toPoint().y() / lineHeight;
+    const SpokenLine* line = view_.lines().line(lineNumber);
+    if (line == nullptr) {
+        return;
+    }
+    const SpokenGeometry geometry = this->geometry();
+    const int x = event->position().toPoint().x() + horizontalScrollBar()->value();
+    for (int c = 1; c <= line->cellCount(); ++c) {
+        for (int code : partLayout(line->cells[static_cast<std::size_t>(c - 1)].order)) {
+            const int left = geometry.partX(view_.columns(), c - 1, code);
+            const int w = view_.columns().width(c - 1, code);
+            if (x >= left && x < left + w) {
+                view_.lines().setFocus({lineNumber, c, code});
+                focusChanged();
+                return;
+            }
+        }
+    }
+}
+
+void CVisPared::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+bool CVisPared::focusNextPrevChild(bool) {
+    return false; // Tab goes to the header bar (keyPressEvent)
+}
+
+void CVisPared::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+} // namespace tavlo

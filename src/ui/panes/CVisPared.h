@@ -1,0 +1,51 @@
+#pragma once
+
+#include "views/SpokenColumns.h"
+
+#include <QAbstractScrollArea>
+
+namespace tavlo {
+
+class CTavloVis;
+
+// The spoken body: the view's lines, one body line high each, in columns of the six
+// parts of their cells. Only the visible lines are drawn. The focused part is drawn
+// inverted while the body has the keyboard focus.
+class CVisPared : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CVisPared(CTavloVis& view, QWidget* parent = nullptr);
+
+    // Updates the scroll ranges after the lines or widths changed.
+    void refreshScrollBars();
+    // Scrolls so that the focused part is in sight.
+    void ensureFocusVisible();
+    int firstVisibleLine() const; // 1-based
+    int visibleLineCount() const;
+    SpokenGeometry geometry() const;
+
+    // Moves the focus by lines or parts (as the arrow keys do).
+    void moveLines(int step);
+    void moveParts(int step);
+
+signals:
+    void horizontalOffsetChanged(int x);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y);
+    bool repeatsLineAbove(int lineNumber, int cell, int code) const;
+    void focusChanged();
+
+    CTavloVis& view_;
+};
+
+} // namespace tavlo

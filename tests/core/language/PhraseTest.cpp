@@ -1,0 +1,358 @@
+#include "core/document/DocumentTestSupport.h"
+#include "language/PhraseOutcome.h"
+#include "model/InfoitemCell.h"
+#include "resources/Messages.h"
+#include "storage/CellReaders.h"
+
+#include <random>
+
+namespace tavlo::test {
+namespace {
+
+class PhraseTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        doc = newDocument();
+        present = parseMoment("2023/11/14", format);
+    }
+
+    // The lines a phrase gives, each cell as its non-empty parts in layout order, or
+    // "error: MESSAGE @first-last".
+    std::string tell(const std::string& phrase) {
+        clock.advance(1);
+        const PhraseOutcome outcome = doc->tellMe(phrase, present, matchCase);
+        if (outcome.hasError()) {
+            return "error: " + outcome.errorMessage + " @" +
+                   std::to_string(outcome.errorRange.first) + "-" +
+                   std::to_string(outcome.errorRange.last);
+        }
+        std::string out;
+        for (const auto& line : outcome.lines) {
+            std::string text;
+            for (const ShownInfoitem& shown : line) {
+                InfoitemCell cell;
+                cell.infoitem = shown.id;
+                cell.order = shown.order;
+                fillCell(cell, doc->infoBase());
+                text += (text.empty() ? "" : " | ") + cellText(cell, words, format, present);
+            }
+            out += (out.empty() ? "" : "\n") + text;
+        }
+        return out;
+    }
+
+    std::unique_ptr<CTavloDoc> doc;
+    Moment present;
+    bool matchCase = false;
+};
+
+// What the base holds: every table, and the id counters.
+std::string snapshot(CTavloDoc& doc) {
+    CIbStore& store = doc.infoBase();
+    return dumpBase(*store.database()) + std::to_string(store.lastTextId()) + " " +
+           std::to_string(store.lastLinkId()) + " " + std::to_string(store.lastInfoitemId());
+}
+
+// The range of the `occurrence`-th appearance of `piece` in `phrase` (1-based
+// characters; the phrases are ASCII); (-1, -1) for an empty piece.
+CharRange rangeOf(const std::string& phrase, const std::string& piece, int occurrence) {
+    if (piece.empty()) {
+        return {-1, -1};
+    }
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < occurrence; ++i) {
+        at = phrase.find(piece, at == std::string::npos ? 0 : at + 1);
+    }
+    return {static_cast<int>(at) + 1, static_cast<int>(at + piece.size())};
+}
+
+// A small base: two cars (the first red at 5 euro, the second black), a black bike
+// and a man called Ann.
+class PhraseErrorTest : public PhraseTest {
+protected:
+    void SetUp() override {
+        PhraseTest::SetUp();
+        for (const char* phrase : {"a n car =c wh n colour s red ; a car =c wh n price s 5 n euro",
+                                   "a n car wh n colour s black", "a n bike wh n colour s black",
+                                   "a n man wh n name s Ann"}) {
+            ASSERT_EQ(tell(phrase).rfind("error", 0), std::string::npos) << phrase;
+        }
+    }
+};
+
+TEST_F(PhraseErrorTest, EveryMistakeGivesItsMessageAndRangeAndChangesNothing) {
+    const std::string all = "\x01"; // the range is the whole phrase
+    const struct {
+        std::string phrase;
+        std::string message;
+        std::string at; // the words selected; empty: nothing selected
+        int occurrence = 1;
+    } cases[] = {
+        // The analyser's own mistakes come through unchanged.
+        {"or a car wh colour s red", message(MessageId::OperatorWithoutPreviousOperand), "or"},
+        {"a car wh colour s red ;", message(MessageId::SeparatorWithoutNextSentence), ";"},
+        {"a car wh colour red", message(MessageId::CantUnderstandAfterWord), "red"},
+        // Binding.
+        {"a car wh colour s green", message(MessageId::NoWordMatches, {"green"}), "green"},
+        {"a car wh colour s gr*", message(MessageId::NoWordMatches, {"gr*"}), "gr*"},
+        {"a car =c wh colour s red ; a bike =c wh colour s ?",
+         message(MessageId::AliasRunOutOfConcepts), "=c", 2},
+        {"a car wh n size s big", message(MessageId::SeveralWordsMatch, {"car"}), "a car"},
+        {"a colour wh colour s ?", message(MessageId::NoObjectLikeThis), "a colour"},
+        {"a car wh price s 7 euro", message(MessageId::NoQuantityLikeThis), "7 euro"},
+        {"a n zz* wh n colour s red", message(MessageId::UnknownEntityForNewObject, {"zz*"}),
+         "zz*"},
+        {"a car wh n colour s ?", message(MessageId::NewInformationWithUnknownData), "?"},
+        // Evaluation.
+        {"a car wh colour s red and a bike wh colour s black",
+         message(MessageId::CantOperateMultipleSentence), all},
+        {"a bike wh colour s red", message(MessageId::NoInformation), all},
+        {"a car =c wh colour s ? =k ; a bike wh colour s ? =k ; a car =c wh price s ?",
+         message(MessageId::NoInformationDueToAlias), "a car =c wh colour s ? =k"},
+        // New infoitems.
+        {"a colour wh n size s big", message(MessageId::UnknownObjectInNewInfoitem), "a colour"},
+        {"7 euro wh n colour s red", message(MessageId::UnknownQuantityInNewInfoitem), "7 euro"},
+        {"a n bike wh weight s heavy", message(MessageId::UnknownAttributeInNewInfoitem), "weight"},
+        {"a n bike wh \"2020/01/01\" s heavy", message(MessageId::UnknownTitleInNewInfoitem),
+         "\"2020/01/01\""},
+        {"a bike wh n size b to 2000/01/01 big", message(MessageId::InitialMomentAfterFinal),
+         "b to 2000/01/01"},
+        {"a man wh n owns s a car", message(MessageId::SeveralWordsMatch, {"car"}), "a car", 1},
+        {"5 euro wh n colour s red", message(MessageId::CantInformQuantity), ""},
+    };
+    for (const auto& c : cases) {
+        const std::string before = snapshot(*doc);
+        const PhraseOutcome outcome = doc->tellMe(c.phrase, present, false);
+        const CharRange expected = c.at == all ? CharRange{1, static_cast<int>(c.phrase.size())}
+                                               : rangeOf(c.phrase, c.at, c.occurrence);
+        EXPECT_EQ(outcome.errorMessage, c.message) << c.phrase;
+        EXPECT_EQ(outcome.errorRange, expected) << c.phrase;
+        EXPECT_TRUE(outcome.lines.empty()) << c.phrase;
+        EXPECT_EQ(snapshot(*doc), before) << c.phrase;
+    }
+}
+
+TEST_F(PhraseErrorTest, CancellingTheChoiceStopsTheRun) {
+    port.scriptChoice(std::nullopt);
+    const std::string before = snapshot(*doc);
+    const PhraseOutcome outcome = doc->tellMe("a car wh n size s big", present, false);
+    EXPECT_EQ(outcome.errorMessage, message(MessageId::ProcessCanceled));
+    EXPECT_EQ(outcome.errorRange, (CharRange{-1, -1}));
+    EXPECT_EQ(snapshot(*doc), before);
+}
+
+TEST_F(PhraseErrorTest, APhraseNotUnderstoodFromItsFirstWordIsToldApart) {
+    EXPECT_TRUE(doc->tellMe("hello", present, false).notUnderstood);
+    EXPECT_FALSE(doc->tellMe("hello there", present, false).notUnderstood);
+    EXPECT_FALSE(doc->tellMe("a car wh colour red", present, false).notUnderstood);
+    EXPECT_TRUE(doc->tellMe("  ", present, false).lines.empty());
+}
+
+TEST_F(PhraseTest, BuildsABaseFromNothingAndAsksItInBothOrders) {
+    EXPECT_EQ(tell("a n car wh n colour s red"), "a car wh colour s red");
+    EXPECT_EQ(tell("a car wh colour s ?"), "a car wh colour s red");
+    EXPECT_EQ(tell("? s th colour f a car"), "red s th colour a car");
+    EXPECT_EQ(tell("red tt s th colour f a car"), "red s th colour a car");
+    EXPECT_EQ(tell("RED s th COLOUR f a CAR"), "red s th colour a car");
+    matchCase = true;
+    EXPECT_EQ(tell("RED s th colour f a car"), "error: No word matches 'RED'. @1-3");
+    matchCase = false;
+
+    // The datum of a new infoitem in the other order, and a second statement about
+    // the same object through an alias.
+    EXPECT_EQ(tell("big s th n size f a car"), "big s th size a car");
+    EXPECT_EQ(tell("a car =c wh colour s red ; a car =c wh n price s 5 n euro"),
+              "a car wh colour s red\na car wh price s 5 euro");
+    EXPECT_EQ(tell("a car wh ? s ?"), "error: Can't understand something after this word. @10-10");
+
+    // A date stands for the title written with it, in either order.
+    EXPECT_EQ(tell("a car wh n built s 1990/05/01"), "a car wh built s 1990/05/01");
+    EXPECT_EQ(tell("1990/05/01 s th built f a car"), "1990/05/01 s th built a car");
+}
+
+TEST_F(PhraseTest, AQueryWithAnUnknownWordLeavesNothingBehind) {
+    ASSERT_EQ(tell("a n car wh n colour s red"), "a car wh colour s red");
+    const std::string before = snapshot(*doc);
+    EXPECT_EQ(tell("a car wh weight s heavy"), "error: No word matches 'weight'. @10-15");
+    EXPECT_EQ(tell("a n truck wh colour s ?"), "error: New information with unknown data. @23-23");
+    EXPECT_EQ(snapshot(*doc), before);
+}
+
+TEST_F(PhraseTest, NewInfoitemsTakeTheirIntervalFromVerbAndTimePart) {
+    const Moment day = present; // 2023/11/14 in Madrid
+    const std::int32_t from = parseMoment("2020/01/01", format).start;
+    const std::int32_t to = parseMoment("2021/06/30", format).end;
+    const struct {
+        std::string phrase;
+        std::int32_t initial;
+        std::int32_t final;
+    } cases[] = {
+        {"a n car wh n colour w red", kSinceAlways, day.start},
+        {"a n car wh n colour b red", day.end, kForEver},
+        {"a n car wh n colour s red", kSinceAlways, kForEver},
+        {"a n car wh n colour s fr 2020/01/01 red", from, kForEver},
+        {"a n car wh n colour w to 2021/06/30 red", kSinceAlways, to},
+        {"a n car wh n colour fr 2020/01/01 s to 2021/06/30 red", from, to},
+        {"red fr 2020/01/01 w th n colour f a n car", from, day.start},
+    };
+    for (const auto& c : cases) {
+        const PhraseOutcome outcome = doc->tellMe(c.phrase, present, false);
+        ASSERT_EQ(outcome.errorMessage, "") << c.phrase;
+        ASSERT_EQ(outcome.lines.size(), 1u) << c.phrase;
+        const std::optional<InfoitemRow> row = doc->infoBase().readInfoitem(outcome.lines[0][0].id);
+        ASSERT_TRUE(row) << c.phrase;
+        EXPECT_EQ(row->initialMoment, c.initial) << c.phrase;
+        EXPECT_EQ(row->finalMoment, c.final) << c.phrase;
+        clock.advance(1);
+    }
+}
+
+TEST_F(PhraseTest, TensesAndTimePartsSelectByValidity) {
+    // Ann lived in Paris until 2019, lives in Rome now, will live in Oslo from 2030.
+    ASSERT_EQ(tell("a n person =p wh n name s Ann ; a person =p wh n city s to 2019/12/31 Paris"),
+              "a person wh name s Ann\na person wh city w to 2019/12/31-Tue Paris");
+    ASSERT_EQ(tell("a person wh n city s fr 2020/01/01 to 2029/12/31 Rome"),
+              "a person wh city s fr 2020/01/01-Wed to 2029/12/31-Mon Rome");
+    ASSERT_EQ(tell("a person wh n city s fr 2030/01/01 Oslo"),
+              "a person wh city b fr 2030/01/01-Tue Oslo");
+    const struct {
+        std::string phrase;
+        std::string expected;
+    } cases[] = {
+        {"a person wh city w ?", "a person wh city w to 2019/12/31-Tue Paris"},
+        {"a person wh city s ?", "a person wh city s fr 2020/01/01-Wed to 2029/12/31-Mon Rome"},
+        // The future: what begins after the present moment.
+        {"a person wh city b ?", "a person wh city b fr 2030/01/01-Tue Oslo"},
+        {"a person wh city w fr 2019/06/01 ?", "a person wh city w to 2019/12/31-Tue Paris"},
+        {"a person wh city b to 2031/01/01 ?", "a person wh city b fr 2030/01/01-Tue Oslo"},
+        {"a person wh city b to 2029/01/01 ?", "error: No information with this sentence. @1-34"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tell(c.phrase), c.expected) << c.phrase;
+    }
+}
+
+TEST_F(PhraseTest, QuantitiesPatternsAndLinkedObjects) {
+    ASSERT_EQ(tell("a n car =c wh n price s 5 n euro ; a car =c wh n colour s \"dark red\""),
+              "a car wh price s 5 euro\na car wh colour s dark red");
+    ASSERT_EQ(tell("a n car =d wh n price s 12 euro ; a car =d wh n colour s blue"),
+              "a car wh price s 12 euro\na car wh colour s blue");
+    const struct {
+        std::string phrase;
+        std::string expected;
+    } cases[] = {
+        {"a car wh price s 3<x<=7 euro", "a car wh price s 5 euro"},
+        {"a car wh price s x>=5 euro", "a car wh price s 5 euro\na car wh price s 12 euro"},
+        {"a car wh colour s *red", "a car wh colour s dark red"},
+        {"a car wh colour s \"dark red\"", "a car wh colour s dark red"},
+        {"a car wh colour s c<*", "a car wh colour s dark red"},
+        {"a car wh colour s c<*<e", "a car wh colour s dark red"},
+        {"a car wh colour s <=c", "error: No word matches '<=c'. @19-21"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tell(c.phrase), c.expected) << c.phrase;
+    }
+
+    // An object as the datum of another, written through an alias and asked both ways.
+    EXPECT_EQ(tell("a car =c wh colour s blue ; a n man wh n drives s a car =c"),
+              "a car wh colour s blue\na man wh drives s a car");
+    EXPECT_EQ(tell("a man wh drives s a car"), "a man wh drives s a car");
+    EXPECT_EQ(tell("a car =c wh price s ? ; a man wh drives s a car =c"),
+              "a car wh price s 12 euro\na man wh drives s a car");
+}
+
+TEST_F(PhraseTest, OperatorsCombineByTheSideTheOperandsShare) {
+    ASSERT_EQ(tell("a n car =c wh n colour s red ; a car =c wh n colour s blue"),
+              "a car wh colour s red\na car wh colour s blue");
+    ASSERT_EQ(tell("a n car wh n colour s blue"), "a car wh colour s blue");
+    ASSERT_EQ(tell("a n bike wh n colour s red"), "a bike wh colour s red");
+    const struct {
+        std::string phrase;
+        std::string expected;
+    } cases[] = {
+        // Operands among the data: joined by their object.
+        {"a car wh colour s red and blue", "a car wh colour s red | a car wh colour s blue"},
+        {"a car wh colour s red or blue",
+         "a car wh colour s red\na car wh colour s blue\na car wh colour s blue"},
+        {"a car wh colour s blue exc red", "a car wh colour s blue"},
+        {"a car wh colour s ? exc {red or blue}",
+         "error: No information with this sentence. @1-36"},
+        // Operands among the objects: joined by their datum.
+        {"a car or a bike wh colour s red", "a car wh colour s red\na bike wh colour s red"},
+        {"a car and a bike wh colour s red", "a car wh colour s red | a bike wh colour s red"},
+        {"a car exc a bike wh colour s ?", "a car wh colour s blue\na car wh colour s blue"},
+        // Whole sentences: an or lists both.
+        {"{a car wh colour s red} or {a bike wh colour s red}",
+         "a car wh colour s red\na bike wh colour s red"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tell(c.phrase), c.expected) << c.phrase;
+    }
+}
+
+TEST_F(PhraseTest, StatingTheSameTwiceKeepsOneRow) {
+    ASSERT_EQ(tell("a n car =c wh n colour s red ; a car =c wh n colour s red"),
+              "a car wh colour s red\na car wh colour s red");
+    EXPECT_EQ(doc->infoBase().lastInfoitemId(), 1);
+    // New statements joined by an and show as one line.
+    EXPECT_EQ(tell("a n bike wh n colour s red and wh n size s big"),
+              "a bike wh colour s red | a bike wh size s big");
+    EXPECT_EQ(tell("a n bike wh n colour s red and green"),
+              "a bike wh colour s red | a bike wh colour s green");
+}
+
+// Sentences put together from random parts, most of them well formed, some joined
+// by operators, aliases and separators, some with a word of the wrong kind: none may
+// crash or hang, and one that fails must leave the base exactly as it was.
+TEST_F(PhraseErrorTest, RandomPhrasesNeverCrashAndFailuresChangeNothing) {
+    const std::vector<std::vector<std::string>> parts = {
+        {"a car", "a n car", "a bike", "a man", "5 euro", "x>1 euro", "a colour", "a car =c",
+         "a n car =c", "a zz*", "a car or a bike", "a n \"big car\""},
+        {"wh colour", "wh n colour", "wh price", "wh n size", "wh name", "wh colour =k", "wh c*",
+         "wh \"2020/01/01\"", "wh n weight"},
+        {"s", "w", "b", "s fr 2020/01/01", "w to 2021/01/01", "b to 2000/01/01", "fr s to",
+         "s fr 2020/01/01 to 2020/12/31"},
+        {"red", "black", "?", "5 euro", "3<x<=7 euro", "5 n euro", "a car", "a n man", "red =k",
+         "red or black", "? exc red", "{red and black}", "green", "*", "2020/05/01", "Ann"},
+    };
+    const std::vector<std::string> joins = {" ; ", " and ", " or ", " exc ", " "};
+    std::mt19937 random(1212);
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    int failures = 0;
+    for (int run = 0; run < 800; ++run) {
+        std::string phrase;
+        const int sentences = 1 + static_cast<int>(random() % 3);
+        for (int k = 0; k < sentences; ++k) {
+            if (k > 0) {
+                phrase += pick(joins);
+            }
+            std::vector<std::string> words = {pick(parts[0]), pick(parts[1]), pick(parts[2]),
+                                              pick(parts[3])};
+            if (random() % 6 == 0) {
+                std::swap(words[random() % 4], words[random() % 4]);
+            }
+            for (const std::string& word : words) {
+                phrase += word + " ";
+            }
+        }
+        clock.advance(1);
+        const std::string before = snapshot(*doc);
+        const PhraseOutcome outcome = doc->tellMe(phrase, present, random() % 2 == 0);
+        if (outcome.hasError()) {
+            ++failures;
+            EXPECT_EQ(snapshot(*doc), before) << phrase << ": " << outcome.errorMessage;
+            const CharRange r = outcome.errorRange;
+            EXPECT_TRUE(r == (CharRange{-1, -1}) || (1 <= r.first && r.first <= r.last &&
+                                                     r.last <= static_cast<int>(phrase.size())))
+                << phrase;
+        }
+    }
+    // Both kinds of outcome were tried.
+    EXPECT_GT(failures, 100);
+    EXPECT_GT(800 - failures, 25);
+}
+
+} // namespace
+} // namespace tavlo::test
