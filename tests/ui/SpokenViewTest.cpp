@@ -123,12 +123,12 @@ TEST_F(SpokenViewTest, ChangedInfoitemsAreShadedAndTheirReplacementsAdded) {
 TEST_F(SpokenViewTest, ModesSwitchThePanesAndCleanViewEmptiesIt) {
     ASSERT_TRUE(view->showInfoitems(allFacts(), true));
     frame().command(QStringLiteral("Table Mode"))->trigger();
-    EXPECT_EQ(view->mode(), 2);
+    EXPECT_EQ(view->mode(), ViewMode::Table);
     EXPECT_TRUE(view->spokenBody()->isHidden());
     EXPECT_FALSE(view->tableBody()->isHidden());
-    view->setMode(3);
+    view->setMode(ViewMode::Card);
     EXPECT_FALSE(view->cardPane()->isHidden());
-    view->setMode(1);
+    view->setMode(ViewMode::Spoken);
     EXPECT_FALSE(view->spokenBody()->isHidden());
 
     frame().command(QStringLiteral("New view copying"))->trigger();

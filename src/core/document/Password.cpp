@@ -32,7 +32,7 @@ std::int32_t CTavloDoc::readPasswordInfoitem() {
         query.nodeEntities = {controlStore_.findOrAddText(kBaseEntity, controlWords_)};
         query.nodeNumber = NumberInterval::unknown();
         query.stems = {controlStore_.findOrAddText(kPasswordAttribute, controlWords_)};
-        query.tense = 0;
+        query.tense = Tense::Is;
         query.from = kSinceAlways;
         query.to = kForEver;
         const std::unique_ptr<storage::Dynaset> rows =

@@ -233,7 +233,9 @@ private:
     void selectRows(const Simple& s, InfoitemQuery& q, ResultList& out) {
         const SentenceRoles& r = s.source->roles;
         const TokenKind verb = analysis_.kind(r[R::Verb]);
-        q.tense = verb == TokenKind::Was ? -1 : verb == TokenKind::WillBe ? 1 : 0;
+        q.tense = verb == TokenKind::Was      ? Tense::Was
+                  : verb == TokenKind::WillBe ? Tense::WillBe
+                                              : Tense::Is;
         q.from = r[R::FromMoment] ? analysis_.token(r[R::FromMoment]).moment.start : kSinceAlways;
         q.to = r[R::ToMoment] ? analysis_.token(r[R::ToMoment]).moment.end : kForEver;
 

@@ -19,7 +19,7 @@ std::string sideText(const NumberInterval& number, const std::string& text,
     return out + text;
 }
 
-bool isPart(int code) {
+bool isPart(PartCode code) {
     return layoutIndex(1, code) >= 0;
 }
 
@@ -33,7 +33,7 @@ const std::array<PartCode, 6>& partLayout(int order) {
     return order == 1 ? kNodeFirst : kLeafFirst;
 }
 
-int layoutIndex(int order, int code) {
+int layoutIndex(int order, PartCode code) {
     const std::array<PartCode, 6>& layout = partLayout(order);
     for (std::size_t i = 0; i < layout.size(); ++i) {
         if (layout[i] == code) {
@@ -51,7 +51,7 @@ std::string leafSideText(const InfoitemCell& cell, const SpecialWords& words) {
     return sideText(cell.leafNumber, cell.leafText, words);
 }
 
-std::string partText(const InfoitemCell& cell, int code, const SpecialWords& words,
+std::string partText(const InfoitemCell& cell, PartCode code, const SpecialWords& words,
                      const MomentFormat& format, const Moment& present) {
     const bool nodeFirst = cell.order == 1;
     const InfoitemRow& r = cell.record;
@@ -85,7 +85,7 @@ std::string cellText(const InfoitemCell& cell, const SpecialWords& words,
     return text;
 }
 
-std::int32_t conceptOfPart(const InfoitemCell& cell, int code) {
+std::int32_t conceptOfPart(const InfoitemCell& cell, PartCode code) {
     const bool nodeFirst = cell.order == 1;
     // Link ids are positive; a damaged row holding the lowest integer names no
     // concept rather than overflowing.
@@ -106,19 +106,19 @@ std::int32_t conceptOfPart(const InfoitemCell& cell, int code) {
     }
 }
 
-bool showsNode(const InfoitemCell& cell, int code) {
+bool showsNode(const InfoitemCell& cell, PartCode code) {
     return cell.order == 1 ? code == kFirstSide : code == kSecondSide;
 }
 
-bool showsLeaf(const InfoitemCell& cell, int code) {
+bool showsLeaf(const InfoitemCell& cell, PartCode code) {
     return cell.order == 1 ? code == kSecondSide : code == kFirstSide;
 }
 
-bool showsLink(const InfoitemCell& cell, int code) {
+bool showsLink(const InfoitemCell& cell, PartCode code) {
     return showsNode(cell, code) || (showsLeaf(cell, code) && cell.leafNumber.hasValue());
 }
 
-SortKey partSortKey(const InfoitemCell& cell, int code, const MomentFormat& format,
+SortKey partSortKey(const InfoitemCell& cell, PartCode code, const MomentFormat& format,
                     const Moment& present) {
     SortKey key;
     if (cell.shaded || !isPart(code)) {

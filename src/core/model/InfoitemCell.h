@@ -58,7 +58,7 @@ struct InfoitemCell {
 // 16 8 for order 0.
 const std::array<PartCode, 6>& partLayout(int order);
 // The 0-based place of a part in the cell's layout; -1 for a code that is no part.
-int layoutIndex(int order, int code);
+int layoutIndex(int order, PartCode code);
 
 // The object (node) side and the datum (leaf) side: number, a space and entity
 // text; either alone when the other is empty.
@@ -67,7 +67,7 @@ std::string leafSideText(const InfoitemCell& cell, const SpecialWords& words);
 
 // The words of one part with the current special words, moment format and present
 // moment; the empty text for a code that is no part.
-std::string partText(const InfoitemCell& cell, int code, const SpecialWords& words,
+std::string partText(const InfoitemCell& cell, PartCode code, const SpecialWords& words,
                      const MomentFormat& format, const Moment& present);
 
 // The cell written as words: the texts of its parts in layout order, empty ones
@@ -78,17 +78,17 @@ std::string cellText(const InfoitemCell& cell, const SpecialWords& words,
 // The concept a part stands for: the stem for the attribute phrase, the negated
 // node for the object side, the leaf for the datum side; the tense, from- and
 // to-parts stand for the second side. 0 for a code that is no part.
-std::int32_t conceptOfPart(const InfoitemCell& cell, int code);
+std::int32_t conceptOfPart(const InfoitemCell& cell, PartCode code);
 
 // Whether the part is the object side / the datum side / a side that is a link
 // (the object side, or a datum side that is an object or a quantity).
-bool showsNode(const InfoitemCell& cell, int code);
-bool showsLeaf(const InfoitemCell& cell, int code);
-bool showsLink(const InfoitemCell& cell, int code);
+bool showsNode(const InfoitemCell& cell, PartCode code);
+bool showsLeaf(const InfoitemCell& cell, PartCode code);
+bool showsLink(const InfoitemCell& cell, PartCode code);
 
 // What a part is sorted by; the empty key for a shaded cell or a code that is no
 // part. Texts are made keys with the moment format, so dates sort as dates.
-SortKey partSortKey(const InfoitemCell& cell, int code, const MomentFormat& format,
+SortKey partSortKey(const InfoitemCell& cell, PartCode code, const MomentFormat& format,
                     const Moment& present);
 
 } // namespace tavlo

@@ -50,11 +50,11 @@ std::string number(std::int64_t value) {
 
 // The conditions on the validity interval for a tense, the present moment [p1, p2)
 // and the from-part and to-part.
-std::string initialPart(int tense, std::int64_t p1, std::int64_t p2, std::int64_t to) {
-    if (tense < 0) {
+std::string initialPart(Tense tense, std::int64_t p1, std::int64_t p2, std::int64_t to) {
+    if (tense == Tense::Was) {
         return to == kForEver ? std::string() : "dbIni < " + number(to) + " ";
     }
-    if (tense == 0) {
+    if (tense == Tense::Is) {
         return "dbIni < " + number(std::min(p1, to)) + " ";
     }
     if (to == kForEver) {
@@ -63,11 +63,11 @@ std::string initialPart(int tense, std::int64_t p1, std::int64_t p2, std::int64_
     return "dbIni Between " + number(p1) + " " + " And " + number(to - 1) + " ";
 }
 
-std::string finalPart(int tense, std::int64_t p2, std::int64_t from) {
-    if (tense > 0) {
+std::string finalPart(Tense tense, std::int64_t p2, std::int64_t from) {
+    if (tense == Tense::WillBe) {
         return from != 0 ? "dbFin > " + number(from) + " " : std::string();
     }
-    if (tense == 0) {
+    if (tense == Tense::Is) {
         return "dbFin > " + number(std::max(p2, from)) + " ";
     }
     if (from != 0) {

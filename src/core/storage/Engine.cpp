@@ -523,4 +523,15 @@ void Database::compactInto(const std::filesystem::path& target) {
     }
 }
 
+int checkEngine() {
+    int code = sqlite3_initialize();
+    if (code == SQLITE_OK) {
+        sqlite3* db = nullptr;
+        code =
+            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_close(db);
+    }
+    return code == SQLITE_OK ? 0 : code;
+}
+
 } // namespace tavlo::storage

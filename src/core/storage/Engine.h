@@ -67,6 +67,10 @@ struct IndexField {
     bool descending = false;
 };
 
+// Checks that the engine built into the program works: starts it and opens a
+// database in memory. Returns 0 when it does, else the engine's error code.
+int checkEngine();
+
 // An index as the store names it; in the file it is stored as "<table>_<name>",
 // because SQLite wants index names unique in the whole file.
 struct IndexDef {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Tense.h"
 #include "model/Moment.h"
 #include "model/NumberInterval.h"
 
@@ -34,7 +35,7 @@ struct InfoitemQuery {
     std::vector<std::int32_t> leafUnits;
     NumberInterval leafNumber;
 
-    int tense = 0; // -1 past, 0 present, 1 future
+    Tense tense = Tense::Is;
     std::int32_t from = kSinceAlways;
     std::int32_t to = kForEver;
 };

@@ -4,11 +4,11 @@
 
 namespace tavlo {
 
-int SpokenColumns::slot(int code) {
+int SpokenColumns::slot(PartCode code) {
     return layoutIndex(1, code);
 }
 
-int SpokenColumns::width(int column, int code) const {
+int SpokenColumns::width(int column, PartCode code) const {
     const int s = slot(code);
     if (column < 0 || column >= columnCount() || s < 0) {
         return 0;
@@ -16,7 +16,7 @@ int SpokenColumns::width(int column, int code) const {
     return widths_[static_cast<std::size_t>(column)][static_cast<std::size_t>(s)];
 }
 
-void SpokenColumns::setWidth(int column, int code, int width) {
+void SpokenColumns::setWidth(int column, PartCode code, int width) {
     const int s = slot(code);
     if (column < 0 || s < 0) {
         return;
@@ -27,7 +27,7 @@ void SpokenColumns::setWidth(int column, int code, int width) {
     widths_[static_cast<std::size_t>(column)][static_cast<std::size_t>(s)] = std::max(0, width);
 }
 
-void SpokenColumns::grow(int column, int code, int width) {
+void SpokenColumns::grow(int column, PartCode code, int width) {
     if (width > this->width(column, code) || column >= columnCount()) {
         setWidth(column, code, std::max(width, this->width(column, code)));
     }
@@ -56,7 +56,7 @@ SpokenGeometry SpokenGeometry::of(const SpokenColumns& columns, const SpokenLine
             order = 1;
         }
         geometry.columnStart.push_back(x);
-        for (int code : partLayout(order)) {
+        for (PartCode code : partLayout(order)) {
             x += columns.width(c, code);
         }
     }
@@ -64,12 +64,12 @@ SpokenGeometry SpokenGeometry::of(const SpokenColumns& columns, const SpokenLine
     return geometry;
 }
 
-int SpokenGeometry::partX(const SpokenColumns& columns, int column, int code) const {
+int SpokenGeometry::partX(const SpokenColumns& columns, int column, PartCode code) const {
     if (column < 0 || column >= static_cast<int>(columnStart.size())) {
         return -1;
     }
     int x = columnStart[static_cast<std::size_t>(column)];
-    for (int part : partLayout(columnOrder[static_cast<std::size_t>(column)])) {
+    for (PartCode part : partLayout(columnOrder[static_cast<std::size_t>(column)])) {
         if (part == code) {
             return x;
         }

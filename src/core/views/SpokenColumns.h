@@ -15,14 +15,14 @@ class SpokenColumns {
 public:
     int columnCount() const { return static_cast<int>(widths_.size()); }
     // The width of a part of a 0-based column; 0 when there is no such column.
-    int width(int column, int code) const;
-    void setWidth(int column, int code, int width);
+    int width(int column, PartCode code) const;
+    void setWidth(int column, PartCode code, int width);
     // Makes the part at least `width` wide, adding columns as needed.
-    void grow(int column, int code, int width);
+    void grow(int column, PartCode code, int width);
     void clear() { widths_.clear(); }
 
 private:
-    static int slot(int code);
+    static int slot(PartCode code);
     std::vector<std::array<int, 6>> widths_;
 };
 
@@ -36,7 +36,7 @@ struct SpokenGeometry {
     static SpokenGeometry of(const SpokenColumns& columns, const SpokenLines& lines,
                              int firstVisibleLine);
     // Left edge of a part of a 0-based column; -1 when there is none.
-    int partX(const SpokenColumns& columns, int column, int code) const;
+    int partX(const SpokenColumns& columns, int column, PartCode code) const;
 };
 
 } // namespace tavlo

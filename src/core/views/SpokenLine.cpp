@@ -7,7 +7,7 @@ namespace tavlo {
 
 namespace {
 
-bool isSide(int code) {
+bool isSide(PartCode code) {
     return code == kFirstSide || code == kSecondSide;
 }
 
@@ -32,7 +32,7 @@ PartPlace partAtPosition(const SpokenLine& line, int position) {
     return PartPlace{number, partLayout(cell->order)[static_cast<std::size_t>((position - 1) % 6)]};
 }
 
-int positionOfPart(const SpokenLine& line, int cell, int code) {
+int positionOfPart(const SpokenLine& line, int cell, PartCode code) {
     const InfoitemCell* found = line.cell(cell);
     if (found == nullptr) {
         return 0;
@@ -52,13 +52,13 @@ bool continuesPrevious(const SpokenLine& line, int cell) {
            conceptOfPart(*line.cell(cell - 1), kSecondSide) == conceptOfPart(*current, kFirstSide);
 }
 
-SortKey partSortKey(const SpokenLine& line, int cell, int code, const MomentFormat& format,
+SortKey partSortKey(const SpokenLine& line, int cell, PartCode code, const MomentFormat& format,
                     const Moment& present) {
     const InfoitemCell* found = line.cell(cell);
     return found == nullptr ? SortKey{} : partSortKey(*found, code, format, present);
 }
 
-bool admitsOperation(const SpokenLine& line, int cell, int code, SpokenOperation operation) {
+bool admitsOperation(const SpokenLine& line, int cell, PartCode code, SpokenOperation operation) {
     switch (operation) {
     case SpokenOperation::Toggle:
     case SpokenOperation::CopyConcept:

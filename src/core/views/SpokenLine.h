@@ -18,12 +18,14 @@ struct SpokenLine {
     int cellCount() const { return static_cast<int>(cells.size()); }
     // The cell with that number; nullptr when the line has none.
     const InfoitemCell* cell(int number) const;
+
+    friend bool operator==(const SpokenLine&, const SpokenLine&) = default;
 };
 
 // A part of a line addressed as a cell number and a part code.
 struct PartPlace {
     int cell = 0;
-    int code = 0;
+    PartCode code{};
     friend bool operator==(const PartPlace&, const PartPlace&) = default;
 };
 
@@ -32,7 +34,7 @@ struct PartPlace {
 PartPlace partAtPosition(const SpokenLine& line, int position);
 // The position of a part of a cell; 0 when the line has no such cell or the code
 // is no part.
-int positionOfPart(const SpokenLine& line, int cell, int code);
+int positionOfPart(const SpokenLine& line, int cell, PartCode code);
 
 // The cell exists and is not shaded.
 bool cellUsable(const SpokenLine& line, int cell);
@@ -43,7 +45,7 @@ bool continuesPrevious(const SpokenLine& line, int cell);
 
 // The sort key of a part of a cell; the empty key when the cell does not exist or
 // is shaded.
-SortKey partSortKey(const SpokenLine& line, int cell, int code, const MomentFormat& format,
+SortKey partSortKey(const SpokenLine& line, int cell, PartCode code, const MomentFormat& format,
                     const Moment& present);
 
 // The commands of spoken mode that depend on the focused part.
@@ -59,14 +61,14 @@ enum class SpokenOperation {
 };
 
 // Whether an operation may run on a part of a line.
-bool admitsOperation(const SpokenLine& line, int cell, int code, SpokenOperation operation);
+bool admitsOperation(const SpokenLine& line, int cell, PartCode code, SpokenOperation operation);
 
 // The focus of spoken mode: 1-based line and cell numbers and a part code. A list
 // with lines always has a focus; an empty list has none (all zero).
 struct SpokenFocus {
     int line = 0;
     int cell = 0;
-    int part = 0;
+    PartCode part{};
 
     bool isSet() const { return line > 0; }
     friend bool operator==(const SpokenFocus&, const SpokenFocus&) = default;

@@ -3,6 +3,7 @@
 #include "app/CVentaHij.h"
 #include "widgets/HelpWindow.h"
 #include "settings/InstallerLeftovers.h"
+#include "storage/Engine.h"
 #include "app/CVentaPri.h"
 #include "dialogs/MomentFormatDialog.h"
 #include "app/InstanceServer.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
-#include <sqlite3.h>
 #include <system_error>
 
 namespace tavlo {
@@ -98,14 +98,7 @@ void CTavloApp::firstRun() {
     }
     // The database engine is built into the program; the first run checks that it
     // works before anything depends on it.
-    int code = sqlite3_initialize();
-    if (code == SQLITE_OK) {
-        sqlite3* db = nullptr;
-        code =
-            sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_close(db);
-    }
-    if (code != SQLITE_OK) {
+    if (const int code = storage::checkEngine(); code != 0) {
         port_.showMessage(message(MessageId::DatabaseEngineSetupFailed, {std::to_string(code)}),
                           Icon::Error);
         return;

@@ -262,19 +262,19 @@ void CVentaPri::buildViewMenu() {
         const char* keys;
         const char* shiftKeys;
         QAction** action;
-        int mode;
+        ViewMode mode;
     };
     const Mode modes[] = {
-        {"&Spoken Mode\tCtrl+1, Ctrl+Shift+1", "Ctrl+1", "Ctrl+Shift+1", &spokenMode_, 1},
-        {"&Table Mode\tCtrl+2, Ctrl+Shift+2", "Ctrl+2", "Ctrl+Shift+2", &tableMode_, 2},
-        {"&Card Mode\tCtrl+3, Ctrl+Shift+3", "Ctrl+3", "Ctrl+Shift+3", &cardMode_, 3},
+        {"&Spoken Mode\tCtrl+1, Ctrl+Shift+1", "Ctrl+1", "Ctrl+Shift+1", &spokenMode_, ViewMode::Spoken},
+        {"&Table Mode\tCtrl+2, Ctrl+Shift+2", "Ctrl+2", "Ctrl+Shift+2", &tableMode_, ViewMode::Table},
+        {"&Card Mode\tCtrl+3, Ctrl+Shift+3", "Ctrl+3", "Ctrl+Shift+3", &cardMode_, ViewMode::Card},
     };
     for (const Mode& mode : modes) {
         QAction* action = addCommand(view, QString::fromLatin1(mode.caption));
         action->setShortcuts({QKeySequence(QString::fromLatin1(mode.keys)),
                               QKeySequence(QString::fromLatin1(mode.shiftKeys))});
         action->setCheckable(true);
-        const int number = mode.mode;
+        const ViewMode number = mode.mode;
         connect(action, &QAction::triggered, this, [this, number, action] {
             if (CTavloVis* active = activeView()) {
                 active->setMode(number, QApplication::keyboardModifiers() & Qt::ShiftModifier);
@@ -402,9 +402,9 @@ void CVentaPri::updateCommands() {
     summary_->setChecked(summaryDock_->isVisible());
     compact_->setEnabled(!app_.anyDocumentOpen());
     newViewCopying_->setEnabled(view != nullptr && !view->lines().empty());
-    spokenMode_->setChecked(view != nullptr && view->mode() == 1);
-    tableMode_->setChecked(view != nullptr && view->mode() == 2);
-    cardMode_->setChecked(view != nullptr && view->mode() == 3);
+    spokenMode_->setChecked(view != nullptr && view->mode() == ViewMode::Spoken);
+    tableMode_->setChecked(view != nullptr && view->mode() == ViewMode::Table);
+    cardMode_->setChecked(view != nullptr && view->mode() == ViewMode::Card);
     toolBarToggle_->setChecked(!toolBar_->isHidden());
     statusBarToggle_->setChecked(!statusBar()->isHidden());
     status_->setPositionText(view != nullptr ? view->positionText() : QString());

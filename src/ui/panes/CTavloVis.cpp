@@ -3,10 +3,8 @@
 #include "model/UserPort.h"
 #include "document/CTavloDoc.h"
 #include "model/InfoitemCell.h"
-#include "resources/Messages.h"
+#include "views/TextMeasurer.h"
 #include "resources/UiTexts.h"
-#include "storage/CellReaders.h"
-#include "storage/Engine.h"
 #include "panes/CViga.h"
 #include "panes/CVisPared.h"
 #include "panes/ViewHost.h"
@@ -22,6 +20,19 @@ namespace {
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
+
+// Text widths in the view's real fonts.
+class FontMeasurer : public TextMeasurer {
+public:
+    FontMeasurer(const QFont& bar, const QFont& body) : bar_(bar), body_(body) {}
+    int width(std::string_view text, FontRole role) const override {
+        return (role == FontRole::Body ? body_ : bar_).horizontalAdvance(qt(text));
+    }
+
+private:
+    QFontMetrics bar_;
+    QFontMetrics body_;
+};
 
 QWidget* emptyPane(QWidget* parent, const QString& name) {
     auto* pane = new QWidget(parent);
@@ -81,55 +92,50 @@ void CTavloVis::resizeEvent(QResizeEvent* event) {
 
 void CTavloVis::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (mode_ == 1 && !lines_.empty()) {
+    if (mode() == ViewMode::Spoken && !lines().empty()) {
         body_->setFocus();
     } else {
         host_.focusPhraseBar();
     }
 }
 
-void CTavloVis::setMode(int mode, bool focusFollows) {
-    if (mode == mode_ || mode < 1 || mode > 3) {
+void CTavloVis::setMode(ViewMode mode, bool focusFollows) {
+    if (mode == model_.mode()) {
         return;
     }
     const bool focusInOldPane =
         body_->hasFocus() || header_->hasFocus() || tableBody_->hasFocus() || cardPane_->hasFocus();
-    mode_ = mode;
+    model_.setMode(mode);
     host_.port().postStatusMessage({});
-    header_->setVisible(mode == 1);
-    body_->setVisible(mode == 1);
-    tableHeader_->setVisible(mode == 2);
-    tableBody_->setVisible(mode == 2);
-    cardPane_->setVisible(mode == 3);
-    if (lines_.empty()) {
+    header_->setVisible(mode == ViewMode::Spoken);
+    body_->setVisible(mode == ViewMode::Spoken);
+    tableHeader_->setVisible(mode == ViewMode::Table);
+    tableBody_->setVisible(mode == ViewMode::Table);
+    cardPane_->setVisible(mode == ViewMode::Card);
+    if (lines().empty()) {
         return;
     }
     if (focusInOldPane) {
-        (mode == 1 ? static_cast<QWidget*>(body_) : mode == 2 ? tableBody_ : cardPane_)->setFocus();
+        (mode == ViewMode::Spoken  ? static_cast<QWidget*>(body_)
+         : mode == ViewMode::Table ? tableBody_
+                                   : cardPane_)
+            ->setFocus();
     }
     (void)focusFollows; // the table and card models do not hold infoitems yet
     emit focusChanged();
 }
 
-QString CTavloVis::partText(const InfoitemCell& cell, int code) const {
+QString CTavloVis::partText(const InfoitemCell& cell, PartCode code) const {
     return qt(tavlo::partText(cell, code, host_.specialWords(), host_.momentFormat(),
                               host_.presentMoment()));
 }
 
-void CTavloVis::measureLine(const SpokenLine& line) {
-    const QFontMetrics metrics(host_.bodyFont());
-    for (int c = 0; c < line.cellCount(); ++c) {
-        const InfoitemCell& cell = line.cells[static_cast<std::size_t>(c)];
-        for (int code : partLayout(1)) {
-            columns_.grow(c, code, metrics.horizontalAdvance(partText(cell, code)) + 7);
-        }
-    }
+PartWording CTavloVis::wording() const {
+    return {host_.specialWords(), host_.momentFormat(), host_.presentMoment()};
 }
 
 void CTavloVis::remeasureAll() {
-    for (const SpokenLine& line : lines_.lines()) {
-        measureLine(line);
-    }
+    model_.remeasureAll(FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
     refreshPanes();
 }
 
@@ -162,64 +168,34 @@ CTavloVis::PhraseResult CTavloVis::runPhrase(const QString& phrase, bool matchCa
 }
 
 bool CTavloVis::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& shown, bool cleanUp) {
-    const SpokenLines savedLines = lines_;
-    const SpokenColumns savedColumns = columns_;
-    auto restore = [&] {
-        lines_ = savedLines;
-        columns_ = savedColumns;
-        if (mode_ == 1) {
+    const bool spoken = mode() == ViewMode::Spoken;
+    host_.focusPhraseBar();
+    if (spoken && cleanUp) {
+        header_->hide();
+        body_->hide();
+    }
+    auto showPanes = [&] {
+        if (spoken) {
             header_->show();
             body_->show();
         }
         refreshPanes();
     };
-    if (cleanUp) {
-        lines_.clear();
-        columns_.clear();
-    }
-    const int firstNew = lines_.lineCount() + 1;
-    host_.focusPhraseBar();
-    if (mode_ == 1 && cleanUp) {
-        header_->hide();
-        body_->hide();
-    }
     try {
-        auto progress = host_.port().openProgress(ui_text::kGeneratingSpokenView,
-                                                  static_cast<int>(shown.size()), true);
-        CellReaders readers(document_.infoBase());
-        for (const auto& items : shown) {
-            SpokenLine line;
-            for (const ShownInfoitem& item : items) {
-                InfoitemCell cell;
-                cell.infoitem = item.id;
-                cell.order = item.order;
-                fillCell(cell, document_.infoBase(), &readers);
-                line.cells.push_back(std::move(cell));
-            }
-            measureLine(line);
-            lines_.addLine(std::move(line));
-            if (progress->step(1)) {
-                progress.reset();
-                restore();
-                host_.port().showMessage(ui_text::kGeneratingViewsCanceled, Icon::Exclamation);
-                return false;
-            }
+        if (!model_.showInfoitems(shown, cleanUp, document_.infoBase(), host_.port(),
+                                  FontMeasurer(host_.barFont(), host_.bodyFont()), wording())) {
+            showPanes();
+            host_.port().showMessage(ui_text::kGeneratingViewsCanceled, Icon::Exclamation);
+            return false;
         }
     } catch (const std::exception& error) {
-        restore();
+        showPanes();
         host_.port().showMessage(error.what(), Icon::Error);
         return false;
     }
-    if (!cleanUp && firstNew <= lines_.lineCount()) {
-        lines_.setFocus({firstNew, 1, kFirstSide});
-    }
-    if (mode_ == 1) {
-        header_->show();
-        body_->show();
-    }
-    refreshPanes();
+    showPanes();
     body_->ensureFocusVisible();
-    if (mode_ == 1 && !lines_.empty()) {
+    if (spoken && !lines().empty()) {
         body_->setFocus();
     }
     return true;
@@ -227,60 +203,15 @@ bool CTavloVis::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
 
 void CTavloVis::cleanView() {
     host_.focusPhraseBar();
-    lines_.clear();
-    columns_.clear();
+    model_.clear();
     refreshPanes();
 }
 
 void CTavloVis::addRowsNotShown(const std::vector<InfoitemRow>& rows) {
-    std::vector<std::vector<ShownInfoitem>> lines;
-    for (const InfoitemRow& row : rows) {
-        const bool shown =
-            std::any_of(lines_.lines().begin(), lines_.lines().end(), [&](const SpokenLine& line) {
-                return std::any_of(line.cells.begin(), line.cells.end(),
-                                   [&](const InfoitemCell& cell) {
-                                       return cell.infoitem == row.id && !cell.shaded;
-                                   });
-            });
-        if (!shown) {
-            lines.push_back({ShownInfoitem{row.id, 1}});
-        }
+    const std::vector<std::vector<ShownInfoitem>> missing = model_.rowsNotShown(rows);
+    if (!missing.empty()) {
+        showInfoitems(missing, false);
     }
-    if (!lines.empty()) {
-        showInfoitems(lines, false);
-    }
-}
-
-void CTavloVis::markChanged(const Hint& hint) {
-    for (SpokenLine& line : lines_.lines()) {
-        for (std::size_t c = 0; c < line.cells.size(); ++c) {
-            if (line.cells[c].shaded) {
-                continue;
-            }
-            for (const auto& [old, replacement] : hint.changedIds) {
-                if (line.cells[c].infoitem != old) {
-                    continue;
-                }
-                line.cells[c].shaded = true;
-                if (replacement != 0) {
-                    InfoitemCell cell;
-                    cell.infoitem = replacement;
-                    cell.order = line.cells[c].order;
-                    try {
-                        fillCell(cell, document_.infoBase());
-                    } catch (const std::exception&) {
-                        // The cell stays without texts; the base reports its own failure.
-                    }
-                    line.cells.insert(line.cells.begin() + static_cast<std::ptrdiff_t>(c) + 1,
-                                      std::move(cell));
-                    ++c;
-                }
-                break;
-            }
-        }
-        line.sortKeys.clear();
-    }
-    remeasureAll();
 }
 
 void CTavloVis::update(const Hint& hint) {
@@ -299,75 +230,27 @@ void CTavloVis::update(const Hint& hint) {
         body_->viewport()->update();
         break;
     case HintCode::InfoitemsChanged:
-        markChanged(hint);
+        model_.takeChange(hint, document_.infoBase());
+        remeasureAll();
         break;
     case HintCode::InfoitemsAlive:
-        for (SpokenLine& line : lines_.lines()) {
-            for (InfoitemCell& cell : line.cells) {
-                for (const InfoitemRow& row : hint.aliveRows) {
-                    if (cell.infoitem == row.id) {
-                        cell.shaded = false;
-                    }
-                }
-            }
-        }
+        model_.takeChange(hint, document_.infoBase());
         refreshPanes();
         break;
     case HintCode::NoLongerStored:
-        for (SpokenLine& line : lines_.lines()) {
-            for (InfoitemCell& cell : line.cells) {
-                if (cell.infoitem >= hint.value) {
-                    cell.infoitem = kNoStoredInfoitem;
-                }
-            }
-        }
+        model_.takeChange(hint, document_.infoBase());
         break;
     }
 }
 
 QString CTavloVis::positionText() const {
-    if (mode_ != 1 || lines_.empty()) {
-        return QStringLiteral(" ");
-    }
-    const SpokenFocus& focus = lines_.focus();
-    const SpokenLine* line = lines_.line(focus.line);
-    const int position = line != nullptr ? positionOfPart(*line, focus.cell, focus.part) : 0;
-    return qt(message(MessageId::LineLabel)) + QString::number(focus.line) + QLatin1Char('/') +
-           QString::number(lines_.lineCount()) + QStringLiteral("   ") +
-           qt(message(MessageId::ColumnLabel)) + QString::number(position) + QLatin1Char('/') +
-           QString::number(columns_.columnCount() * 6);
+    const std::string text = model_.positionText();
+    return text.empty() ? QStringLiteral(" ") : qt(text);
 }
 
 QString CTavloVis::kindText() const {
-    if (mode_ != 1 || lines_.empty()) {
-        return QStringLiteral(" ");
-    }
-    const SpokenFocus& focus = lines_.focus();
-    const SpokenLine* line = lines_.line(focus.line);
-    const InfoitemCell* cell = line != nullptr ? line->cell(focus.cell) : nullptr;
-    if (cell == nullptr) {
-        return QStringLiteral(" ");
-    }
-    switch (focus.part) {
-    case kAttributePart:
-        return qt(message(MessageId::PartNameAttribute));
-    case kTensePart:
-        return qt(message(MessageId::PartNameVerb));
-    case kFromPart:
-        return qt(message(MessageId::PartNameInitialMoment));
-    case kToPart:
-        return qt(message(MessageId::PartNameFinalMoment));
-    default:
-        break;
-    }
-    if (showsNode(*cell, focus.part)) {
-        return qt(message(MessageId::PartNameObject));
-    }
-    if (!cell->leafIsLink()) {
-        return qt(message(MessageId::PartNameTitle));
-    }
-    return qt(message(cell->leafNumber.isUnknown() ? MessageId::PartNameObject
-                                                   : MessageId::PartNameQuantity));
+    const std::string text = model_.kindText();
+    return text.empty() ? QStringLiteral(" ") : qt(text);
 }
 
 } // namespace tavlo

@@ -2,8 +2,7 @@
 
 #include "document/DocumentView.h"
 #include "language/PhraseOutcome.h"
-#include "views/SpokenLine.h"
-#include "views/SpokenColumns.h"
+#include "views/ViewModel.h"
 
 #include <QString>
 #include <QWidget>
@@ -16,8 +15,8 @@ class CVisPared;
 class ViewHost;
 
 // A view of an information base: its own list of shown infoitems as spoken lines
-// with their focus and column widths, shown in one of three modes (1 spoken, 2
-// table, 3 card). It owns the five panes of the modes, reacts to the document's
+// with their focus and column widths, shown in one of three modes (spoken,
+// table, card). It owns the five panes of the modes, reacts to the document's
 // hints and runs the phrases of the phrase bar against its document.
 class CTavloVis : public QWidget, public DocumentView {
     Q_OBJECT
@@ -29,14 +28,14 @@ public:
     // Leaves the document's list of views (before the document goes).
     void detach();
     ViewHost& host() { return host_; }
-    int mode() const { return mode_; }
+    ViewMode mode() const { return model_.mode(); }
     // Switches the mode; the panes of the new one are shown.
-    void setMode(int mode, bool focusFollows = false);
+    void setMode(ViewMode mode, bool focusFollows = false);
 
-    const SpokenLines& lines() const { return lines_; }
-    SpokenLines& lines() { return lines_; }
-    const SpokenColumns& columns() const { return columns_; }
-    SpokenColumns& columns() { return columns_; }
+    const SpokenLines& lines() const { return model_.lines(); }
+    SpokenLines& lines() { return model_.lines(); }
+    const SpokenColumns& columns() const { return model_.columns(); }
+    SpokenColumns& columns() { return model_.columns(); }
 
     // The phrase bar's Tell me: the document runs the phrase and the results are
     // shown. Returns the error range and message for the phrase bar.
@@ -63,11 +62,10 @@ public:
     QWidget* tableBody() const { return tableBody_; }
     QWidget* cardPane() const { return cardPane_; }
 
-    // Measures every part of a line's cells against the column widths.
-    void measureLine(const SpokenLine& line);
+    // Measures every part of every line against the column widths.
     void remeasureAll();
     // The text of a part as shown now.
-    QString partText(const InfoitemCell& cell, int code) const;
+    QString partText(const InfoitemCell& cell, PartCode code) const;
 
     // Re-lays out after a font change.
     void layoutPanes();
@@ -84,15 +82,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void markChanged(const Hint& hint);
     void refreshPanes();
+    PartWording wording() const;
 
     CTavloDoc& document_;
     ViewHost& host_;
-    int mode_ = 1;
     bool attached_ = true;
-    SpokenLines lines_;
-    SpokenColumns columns_;
+    ViewModel model_;
     QWidget* cardPane_;
     QWidget* tableHeader_;
     QWidget* tableBody_;

@@ -26,7 +26,7 @@ void CViga::setOffset(int x) {
     update();
 }
 
-QString CViga::itemText(int column, int code) const {
+QString CViga::itemText(int column, PartCode code) const {
     if (column != column_ || code != code_) {
         return {};
     }
@@ -41,7 +41,7 @@ void CViga::paintEvent(QPaintEvent*) {
     const SpokenColumns& columns = view_.columns();
     painter.setPen(kGridPen);
     for (int c = 0; c < columns.columnCount(); ++c) {
-        for (int code : partLayout(geometry.columnOrder[static_cast<std::size_t>(c)])) {
+        for (PartCode code : partLayout(geometry.columnOrder[static_cast<std::size_t>(c)])) {
             const int w = columns.width(c, code);
             const int x = geometry.partX(columns, c, code) - offset_;
             if (w <= 0 || x + w < 0 || x > width()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/InfoitemCell.h"
+
 #include <QWidget>
 
 namespace tavlo {
@@ -17,7 +19,7 @@ public:
     int focusedColumn() const { return column_; }
     int focusedCode() const { return code_; }
     // The text of an item as drawn (focus mark included).
-    QString itemText(int column, int code) const;
+    QString itemText(int column, PartCode code) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,7 +35,7 @@ private:
     CTavloVis& view_;
     int offset_ = 0;
     int column_ = 0;
-    int code_ = 32;
+    PartCode code_ = kFirstSide;
 };
 
 } // namespace tavlo

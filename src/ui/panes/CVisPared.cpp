@@ -62,7 +62,7 @@ void CVisPared::resizeEvent(QResizeEvent* event) {
     refreshScrollBars();
 }
 
-bool CVisPared::repeatsLineAbove(int lineNumber, int cell, int code) const {
+bool CVisPared::repeatsLineAbove(int lineNumber, int cell, PartCode code) const {
     const SpokenLine* line = view_.lines().line(lineNumber);
     const SpokenLine* above = view_.lines().line(lineNumber - 1);
     if (line == nullptr || above == nullptr) {
@@ -90,7 +90,7 @@ void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int
     CTavloDoc& document = view_.document();
     for (int c = 1; c <= line->cellCount(); ++c) {
         const InfoitemCell& cell = line->cells[static_cast<std::size_t>(c - 1)];
-        for (int code : partLayout(cell.order)) {
+        for (PartCode code : partLayout(cell.order)) {
             const int w = columns.width(c - 1, code);
             const int x = geometry.partX(columns, c - 1, code) - offset;
             if (w <= 0 || x + w < 0 || x > viewport()->width()) {
@@ -272,7 +272,7 @@ void CVisPared::mousePressEvent(QMouseEvent* event) {
     const SpokenGeometry geometry = this->geometry();
     const int x = event->position().toPoint().x() + horizontalScrollBar()->value();
     for (int c = 1; c <= line->cellCount(); ++c) {
-        for (int code : partLayout(line->cells[static_cast<std::size_t>(c - 1)].order)) {
+        for (PartCode code : partLayout(line->cells[static_cast<std::size_t>(c - 1)].order)) {
             const int left = geometry.partX(view_.columns(), c - 1, code);
             const int w = view_.columns().width(c - 1, code);
             if (x >= left && x < left + w) {

@@ -42,7 +42,7 @@ protected:
 
 private:
     void paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y);
-    bool repeatsLineAbove(int lineNumber, int cell, int code) const;
+    bool repeatsLineAbove(int lineNumber, int cell, PartCode code) const;
     void focusChanged();
 
     CTavloVis& view_;

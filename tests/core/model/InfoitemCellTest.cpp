@@ -15,7 +15,8 @@ using InfoitemCellTest = CellBase;
 std::array<std::string, 6> texts(const InfoitemCell& c, const SpecialWords& words,
                                  const MomentFormat& format, const Moment& present) {
     std::array<std::string, 6> out;
-    const std::array<int, 6> codes{32, 16, 4, 2, 1, 8};
+    const std::array<PartCode, 6> codes{kFirstSide, kAttributePart, kTensePart,
+                                        kFromPart,  kToPart,        kSecondSide};
     for (std::size_t i = 0; i < codes.size(); ++i) {
         out[i] = partText(c, codes[i], words, format, present);
     }
@@ -240,13 +241,13 @@ TEST_F(InfoitemCellTest, ConceptsAndSidesOfParts) {
                                                                : filled.record.leaf;
         const std::string where = std::to_string(this->*c.infoitem) + " order " +
                                   std::to_string(c.order) + " code " + std::to_string(c.code);
-        EXPECT_EQ(conceptOfPart(filled, c.code), expected) << where;
-        EXPECT_EQ(showsNode(filled, c.code), c.showsNode) << where;
-        EXPECT_EQ(showsLeaf(filled, c.code), c.showsLeaf) << where;
-        EXPECT_EQ(showsLink(filled, c.code), c.showsLink) << where;
+        EXPECT_EQ(conceptOfPart(filled, PartCode(c.code)), expected) << where;
+        EXPECT_EQ(showsNode(filled, PartCode(c.code)), c.showsNode) << where;
+        EXPECT_EQ(showsLeaf(filled, PartCode(c.code)), c.showsLeaf) << where;
+        EXPECT_EQ(showsLink(filled, PartCode(c.code)), c.showsLink) << where;
     }
     EXPECT_EQ(conceptOfPart(cell(owner), kSecondSide), -person);
-    EXPECT_EQ(conceptOfPart(cell(owner), 64), 0);
+    EXPECT_EQ(conceptOfPart(cell(owner), PartCode(64)), 0);
 }
 
 TEST_F(InfoitemCellTest, LayoutOrders) {
@@ -255,7 +256,7 @@ TEST_F(InfoitemCellTest, LayoutOrders) {
     EXPECT_EQ(partLayout(0), (std::array<PartCode, 6>{kFirstSide, kTensePart, kFromPart, kToPart,
                                                       kAttributePart, kSecondSide}));
     EXPECT_EQ(layoutIndex(0, kAttributePart), 4);
-    EXPECT_EQ(layoutIndex(1, 64), -1);
+    EXPECT_EQ(layoutIndex(1, PartCode(64)), -1);
 }
 
 // Sorts cells by the key of one part and gives back their infoitems in key order.
@@ -291,9 +292,9 @@ TEST_F(InfoitemCellTest, SortKeysOrderParts) {
     for (const Case& c : cases) {
         for (std::size_t i = 1; i < c.cells.size(); ++i) {
             const SortKey before = partSortKey(cell(c.cells[i - 1].first, c.cells[i - 1].second),
-                                               c.code, format, c.present);
+                                               PartCode(c.code), format, c.present);
             const SortKey after =
-                partSortKey(cell(c.cells[i].first, c.cells[i].second), c.code, format, c.present);
+                partSortKey(cell(c.cells[i].first, c.cells[i].second), PartCode(c.code), format, c.present);
             EXPECT_LT(before, after) << c.name << " at " << i;
         }
     }
@@ -328,12 +329,12 @@ TEST_F(InfoitemCellTest, SortKeyFields) {
     InfoitemCell shaded = cell(weight);
     shaded.shaded = true;
     for (int code : {32, 16, 4, 2, 1, 8}) {
-        const SortKey empty = partSortKey(shaded, code, format, present);
+        const SortKey empty = partSortKey(shaded, PartCode(code), format, present);
         EXPECT_EQ(empty.text, "") << code;
         EXPECT_FALSE(empty.number.hasValue()) << code;
         EXPECT_EQ(empty.integer, 0) << code;
     }
-    EXPECT_EQ(partSortKey(cell(weight), 64, format, present).integer, 0);
+    EXPECT_EQ(partSortKey(cell(weight), PartCode(64), format, present).integer, 0);
 }
 
 } // namespace

@@ -36,24 +36,24 @@ TEST_F(QueriesTest, FilterOfTheDocumentedExample) {
 
 TEST_F(QueriesTest, FilterOfEachTenseAndTimePart) {
     struct Case {
-        int tense;
+        Tense tense;
         std::int32_t from;
         std::int32_t to;
         std::string time;
     };
     const std::vector<Case> cases{
-        {-1, 0, kForEver, "dbFin <= 160 "},
-        {-1, 50, kForEver, "dbFin Between 51  And 160 "},
-        {-1, 0, 90, "dbIni < 90 And dbFin <= 160 "},
-        {-1, 50, 90, "dbIni < 90 And dbFin Between 51  And 160 "},
-        {0, 0, kForEver, "dbIni < 100 And dbFin > 160 "},
-        {0, 0, 80, "dbIni < 80 And dbFin > 160 "},
-        {0, 200, kForEver, "dbIni < 100 And dbFin > 200 "},
-        {0, 120, 130, "dbIni < 100 And dbFin > 160 "},
-        {1, 0, kForEver, "dbIni > 160 "},
-        {1, 300, kForEver, "dbIni > 160 And dbFin > 300 "},
-        {1, 0, 400, "dbIni Between 100  And 399 "},
-        {1, 300, 400, "dbIni Between 100  And 399 And dbFin > 300 "},
+        {Tense::Was, 0, kForEver, "dbFin <= 160 "},
+        {Tense::Was, 50, kForEver, "dbFin Between 51  And 160 "},
+        {Tense::Was, 0, 90, "dbIni < 90 And dbFin <= 160 "},
+        {Tense::Was, 50, 90, "dbIni < 90 And dbFin Between 51  And 160 "},
+        {Tense::Is, 0, kForEver, "dbIni < 100 And dbFin > 160 "},
+        {Tense::Is, 0, 80, "dbIni < 80 And dbFin > 160 "},
+        {Tense::Is, 200, kForEver, "dbIni < 100 And dbFin > 200 "},
+        {Tense::Is, 120, 130, "dbIni < 100 And dbFin > 160 "},
+        {Tense::WillBe, 0, kForEver, "dbIni > 160 "},
+        {Tense::WillBe, 300, kForEver, "dbIni > 160 And dbFin > 300 "},
+        {Tense::WillBe, 0, 400, "dbIni Between 100  And 399 "},
+        {Tense::WillBe, 300, 400, "dbIni Between 100  And 399 And dbFin > 300 "},
     };
     for (const Case& c : cases) {
         InfoitemQuery query;
@@ -63,7 +63,7 @@ TEST_F(QueriesTest, FilterOfEachTenseAndTimePart) {
         query.to = c.to;
         EXPECT_EQ(store.infoitemFilter(query, kPresent),
                   "dbNud In (1) And " + c.time + "And dbDes = -1 ")
-            << "tense " << c.tense << " from " << c.from << " to " << c.to;
+            << "tense " << static_cast<int>(c.tense) << " from " << c.from << " to " << c.to;
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(QueriesTest, SelectionsReturnTheAliveRowsAsked) {
     weights.leafUnits = {kg};
     weights.leafNumber = NumberInterval(NumberInterval::kTyped | NumberInterval::kLowIncluded, 70,
                                         NumberInterval::kInfinity);
-    weights.tense = 0;
+    weights.tense = Tense::Is;
     auto selected = store.selectInfoitems(weights, kPresent);
     EXPECT_EQ(idsOf(selected.get()), std::vector<std::int32_t>{row4});
 
@@ -218,7 +218,7 @@ TEST_F(QueriesTest, SelectionsReturnTheAliveRowsAsked) {
     // In the past tense Ann's weight, which ended at 50, is found.
     weights.leafNumber = NumberInterval(NumberInterval::kTyped, -NumberInterval::kInfinity,
                                         NumberInterval::kInfinity);
-    weights.tense = -1;
+    weights.tense = Tense::Was;
     selected = store.selectInfoitems(weights, kPresent);
     EXPECT_EQ(idsOf(selected.get()), std::vector<std::int32_t>{row3});
 

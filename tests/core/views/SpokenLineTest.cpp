@@ -19,8 +19,10 @@ TEST_F(SpokenLineTest, PartPositionsFollowEachCellsLayout) {
         PartPlace place;
     };
     const std::vector<Case> cases{
-        {1, {1, 32}},  {2, {1, 16}}, {6, {1, 8}},  {7, {2, 32}}, {8, {2, 4}},
-        {11, {2, 16}}, {12, {2, 8}}, {13, {0, 0}}, {0, {0, 0}},  {-5, {0, 0}},
+        {1, {1, kFirstSide}},      {2, {1, kAttributePart}}, {6, {1, kSecondSide}},
+        {7, {2, kFirstSide}},      {8, {2, kTensePart}},     {11, {2, kAttributePart}},
+        {12, {2, kSecondSide}},    {13, {0, PartCode(0)}},   {0, {0, PartCode(0)}},
+        {-5, {0, PartCode(0)}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(partAtPosition(line, c.position), c.place) << c.position;
@@ -28,8 +30,8 @@ TEST_F(SpokenLineTest, PartPositionsFollowEachCellsLayout) {
             EXPECT_EQ(positionOfPart(line, c.place.cell, c.place.code), c.position);
         }
     }
-    EXPECT_EQ(positionOfPart(line, 3, 32), 0);
-    EXPECT_EQ(positionOfPart(line, 1, 64), 0);
+    EXPECT_EQ(positionOfPart(line, 3, kFirstSide), 0);
+    EXPECT_EQ(positionOfPart(line, 1, PartCode(64)), 0);
 }
 
 TEST_F(SpokenLineTest, ACellContinuesThePreviousWhenItsFirstSideIsTheSecondSideBefore) {
@@ -96,7 +98,7 @@ TEST_F(SpokenLineTest, OperationTests) {
         for (Op op : all) {
             const bool expected =
                 std::find(c.admitted.begin(), c.admitted.end(), op) != c.admitted.end();
-            EXPECT_EQ(admitsOperation(line, c.cell, c.code, op), expected)
+            EXPECT_EQ(admitsOperation(line, c.cell, PartCode(c.code), op), expected)
                 << "cell " << c.cell << " code " << c.code << " operation " << static_cast<int>(op);
         }
     }
@@ -123,7 +125,7 @@ TEST_F(SpokenLineTest, FocusFollowsTheLines) {
     EXPECT_TRUE(lines.setFocus({3, 1, kTensePart}));
     EXPECT_FALSE(lines.admitsAtFocus(SpokenOperation::Rectify));
     EXPECT_FALSE(lines.setFocus({4, 1, kFirstSide}));
-    EXPECT_FALSE(lines.setFocus({2, 1, 64}));
+    EXPECT_FALSE(lines.setFocus({2, 1, PartCode(64)}));
     EXPECT_EQ(lines.focus(), (SpokenFocus{3, 1, kTensePart}));
 
     // Lines before the focus move it; the focused line going leaves the focus on

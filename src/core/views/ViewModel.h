@@ -1,0 +1,80 @@
+#pragma once
+
+#include "language/PhraseOutcome.h"
+#include "views/SpokenColumns.h"
+#include "views/SpokenLine.h"
+#include "views/ViewMode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavlo {
+
+class CIbStore;
+class TextMeasurer;
+class UserPort;
+struct Hint;
+struct Moment;
+struct MomentFormat;
+class SpecialWords;
+
+// What a part is written with: the settings the texts of the cells depend on.
+struct PartWording {
+    const SpecialWords& words;
+    const MomentFormat& format;
+    const Moment& present;
+};
+
+// The state of one view without its widgets: its mode, its spoken lines with
+// their focus, and the widths of the spoken columns. The panes paint it; the
+// rules of what it shows and how the base's changes reach it live here.
+class ViewModel {
+public:
+    ViewMode mode() const { return mode_; }
+    void setMode(ViewMode mode) { mode_ = mode; }
+
+    const SpokenLines& lines() const { return lines_; }
+    SpokenLines& lines() { return lines_; }
+    const SpokenColumns& columns() const { return columns_; }
+    SpokenColumns& columns() { return columns_; }
+
+    // Shows infoitems as new lines, in place of all lines (cleanUp) or after them,
+    // with a cancellable progress window. Each line's parts widen the columns as
+    // `measure` says. Returns false when the user cancelled, with the lines and
+    // widths as they were before. Storage failures are thrown with the lines and
+    // widths as they were before; on success the focus is on the first new line
+    // when lines were appended.
+    bool showInfoitems(const std::vector<std::vector<ShownInfoitem>>& shown, bool cleanUp,
+                       CIbStore& store, UserPort& port, const TextMeasurer& measure,
+                       const PartWording& wording);
+
+    // Empties the view.
+    void clear();
+
+    // Of `rows`, those that no unshaded cell shows, one line each with the object
+    // first.
+    std::vector<std::vector<ShownInfoitem>> rowsNotShown(const std::vector<InfoitemRow>& rows) const;
+
+    // Takes in a change of the base that concerns the cells: changed infoitems are
+    // shaded and their replacements shown next to them, infoitems alive again lose
+    // their shade, infoitems no longer stored keep their texts but no number.
+    void takeChange(const Hint& hint, CIbStore& store);
+
+    // Widens the columns to hold every part of a line / of every line.
+    void measureLine(const SpokenLine& line, const TextMeasurer& measure,
+                     const PartWording& wording);
+    void remeasureAll(const TextMeasurer& measure, const PartWording& wording);
+
+    // What the status bar says of the spoken focus: "Line n/N   Column p/P", and
+    // the kind of the focused part. Empty outside spoken mode or without lines.
+    std::string positionText() const;
+    std::string kindText() const;
+
+private:
+    ViewMode mode_ = ViewMode::Spoken;
+    SpokenLines lines_;
+    SpokenColumns columns_;
+};
+
+} // namespace tavlo
