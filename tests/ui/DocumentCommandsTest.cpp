@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
-#include "dialogs/DocumentDialogs.h"
+#include "dialogs/CompactDialog.h"
+#include "dialogs/PasswordRequestDialog.h"
+#include "dialogs/SetPasswordDialog.h"
 #include "resources/Messages.h"
 
 #include <QAction>

@@ -191,6 +191,7 @@ std::string ExportWriter::table(std::int32_t entity, const std::vector<Row>& row
         std::vector<std::vector<Cell>> columns;
     };
     std::vector<std::int32_t> stems;
+    stems.reserve(rows.size());
     for (const Row& row : rows) {
         stems.push_back(row.stem);
     }

@@ -7,6 +7,7 @@
 #include "resources/Messages.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace tavlo {
@@ -55,34 +56,41 @@ bool Analyser::classify(PhraseAnalysis& analysis) const {
     for (int p = 1; p <= count; ++p) {
         const std::string& word = analysis.words[p - 1];
         PhraseToken& token = analysis.tokens[p - 1];
-        const auto find = [&](const auto& table) {
+        const auto fixedKind = [&](const auto& table) -> std::optional<K> {
             const auto it =
                 std::find_if(std::begin(table), std::end(table),
                              [&](const auto& entry) { return word == words_[entry.first]; });
-            if (it != std::end(table)) {
-                token.kind = it->second;
-            }
-            return it != std::end(table);
+            return it != std::end(table) ? std::optional<K>(it->second) : std::nullopt;
         };
-        if (find(kFixedBeforeNumber)) {
-        } else if (token.number = NumberInterval::parse(word, words_); token.number.hasValue()) {
-            token.kind = K::Number;
-        } else if (find(kFixedBeforeMoment)) {
-        } else if (token.moment = parseMoment(word, format_, &port_); token.moment.isValid()) {
-            token.kind = K::Moment;
-        } else if (word == words_[W::AnyData]) {
-            token.kind = K::AnyData;
-        } else if (!prefix.empty() && word.starts_with(prefix)) {
-            token.kind = K::Alias;
+        // The first reading that fits wins; a number or a moment is kept with it.
+        const auto kindOf = [&]() -> K {
+            if (const std::optional<K> kind = fixedKind(kFixedBeforeNumber)) {
+                return *kind;
+            }
+            if (token.number = NumberInterval::parse(word, words_); token.number.hasValue()) {
+                return K::Number;
+            }
+            if (const std::optional<K> kind = fixedKind(kFixedBeforeMoment)) {
+                return *kind;
+            }
+            if (token.moment = parseMoment(word, format_, &port_); token.moment.isValid()) {
+                return K::Moment;
+            }
+            if (word == words_[W::AnyData]) {
+                return K::AnyData;
+            }
+            if (!prefix.empty() && word.starts_with(prefix)) {
+                return K::Alias;
+            }
+            return word == words_[W::Separator] ? K::Separator : K::PlainWord;
+        };
+        token.kind = kindOf();
+        if (token.kind == K::Alias) {
             auto it = std::find(analysis.aliases.begin(), analysis.aliases.end(), word);
             if (it == analysis.aliases.end()) {
                 it = analysis.aliases.insert(it, word);
             }
             token.alias = static_cast<int>(it - analysis.aliases.begin()) + 1;
-        } else if (word == words_[W::Separator]) {
-            token.kind = K::Separator;
-        } else {
-            token.kind = K::PlainWord;
         }
 
         // An operator needs an operand on both sides within its own sentence, so one

@@ -37,7 +37,7 @@ AppendRecordset::AppendRecordset(Database& db, const TableDef& table)
 
 AppendRecordset::~AppendRecordset() = default;
 
-void AppendRecordset::setField(std::size_t column, Value value) {
+void AppendRecordset::setField(std::size_t column, const Value& value) {
     impl_->values[column] = detail::cellFor(detail::columnAt(impl_->table, column), value);
 }
 

@@ -218,7 +218,7 @@ public:
     // the columns set). Moving to another row drops values set but not written.
     // Throws StorageError (Other) when there is no current row or a value does not
     // fit its column; a failed update writes nothing.
-    void setField(std::size_t column, Value value);
+    void setField(std::size_t column, const Value& value);
     void update();
     // Deletes the current row; the walk goes on with the row after it.
     void deleteRow();
@@ -238,7 +238,7 @@ public:
     AppendRecordset(const AppendRecordset&) = delete;
     AppendRecordset& operator=(const AppendRecordset&) = delete;
 
-    void setField(std::size_t column, Value value);
+    void setField(std::size_t column, const Value& value);
     void add();
 
 private:

@@ -380,7 +380,7 @@ std::vector<std::uint8_t> TableRecordset::blobField(std::size_t column) const {
     return {bytes.begin(), bytes.end()};
 }
 
-void TableRecordset::setField(std::size_t column, Value value) {
+void TableRecordset::setField(std::size_t column, const Value& value) {
     Impl& d = *impl_;
     const ColumnDef& def = detail::columnAt(d.table, column);
     d.requireRow();

@@ -9,7 +9,9 @@
 #include "app/InstanceServer.h"
 #include "widgets/StatusLine.h"
 #include "document/Compaction.h"
-#include "dialogs/DocumentDialogs.h"
+#include "dialogs/CompactDialog.h"
+#include "dialogs/PasswordRequestDialog.h"
+#include "dialogs/SetPasswordDialog.h"
 #include "document/CTavloDoc.h"
 #include "dialogs/KeywordsDialog.h"
 #include "widgets/PhraseBar.h"
@@ -17,6 +19,7 @@
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
 #include "panes/CTavloVis.h"
+#include "widgets/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,9 +39,6 @@ namespace tavlo {
 
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 // The face the Windows program used by default has no counterpart here: it stands
 // for the desktop's sans-serif face.

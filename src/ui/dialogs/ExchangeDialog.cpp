@@ -4,6 +4,7 @@
 #include "widgets/HelpWindow.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
+#include "widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -20,9 +21,6 @@ namespace tavlo {
 
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 QLineEdit* oneCharacterEdit(const std::string& text, QWidget* parent) {
     auto* edit = new QLineEdit(qt(text), parent);

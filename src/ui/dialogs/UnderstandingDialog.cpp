@@ -2,6 +2,7 @@
 
 #include "widgets/HelpWindow.h"
 #include "resources/UiTexts.h"
+#include "widgets/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -14,14 +15,6 @@
 #include <QVBoxLayout>
 
 namespace tavlo {
-
-namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-} // namespace
 
 UnderstandingDialog::UnderstandingDialog(const std::vector<std::vector<std::string>>& sentences,
                                          QWidget* parent)

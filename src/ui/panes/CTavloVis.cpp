@@ -8,6 +8,7 @@
 #include "panes/CViga.h"
 #include "panes/CVisPared.h"
 #include "panes/ViewHost.h"
+#include "widgets/QtText.h"
 
 #include <QFontMetrics>
 #include <QResizeEvent>
@@ -17,9 +18,6 @@ namespace tavlo {
 
 namespace {
 
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 // Text widths in the view's real fonts.
 class FontMeasurer : public TextMeasurer {

@@ -1,12 +1,12 @@
-#include "dialogs/DocumentDialogs.h"
+#include "dialogs/CompactDialog.h"
 
-#include "widgets/DialogRunner.h"
-#include "widgets/HelpWindow.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
+#include "widgets/DialogRunner.h"
+#include "widgets/HelpWindow.h"
+#include "widgets/QtText.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,53 +16,6 @@
 #include <QVBoxLayout>
 
 namespace tavlo {
-
-namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-QLineEdit* passwordField(QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setEchoMode(QLineEdit::Password);
-    return edit;
-}
-
-} // namespace
-
-PasswordRequestDialog::PasswordRequestDialog(QWidget* parent)
-    : QDialog(parent), password_(passwordField(this)) {
-    setWindowTitle(qt(ui_text::kPasswordRequestCaption));
-    setProperty("helpPage", QStringLiteral("documents.html#password"));
-    auto* buttons = okCancelHelp(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(qt(ui_text::kPasswordRequestText), this));
-    layout->addWidget(password_);
-    layout->addWidget(buttons);
-}
-
-QString PasswordRequestDialog::password() const {
-    return password_->text();
-}
-
-SetPasswordDialog::SetPasswordDialog(bool hasPassword, QWidget* parent)
-    : QDialog(parent), current_(passwordField(this)), new_(passwordField(this)),
-      retype_(passwordField(this)) {
-    setWindowTitle(qt(ui_text::kSetPasswordCaption));
-    setProperty("helpPage", QStringLiteral("documents.html#password"));
-    current_->setEnabled(hasPassword);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Current password:"), current_);
-    form->addRow(QStringLiteral("New password:"), new_);
-    form->addRow(QStringLiteral("Retype new password:"), retype_);
-    auto* buttons = okCancelHelp(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-}
 
 CompactDialog::CompactDialog(const DialogRunner& dialogs,
                              std::function<bool(const QString&)> checkMoment, QWidget* parent)
