@@ -74,8 +74,7 @@ void addFactsAbout(Data& d, std::int32_t firstObject, std::int32_t objectCount,
     }
 }
 
-Data generateData(std::int32_t objectCount, std::int32_t infoitems, unsigned seed,
-                  int perObject) {
+Data generateData(std::int32_t objectCount, std::int32_t infoitems, unsigned seed, int perObject) {
     std::mt19937 rng(seed);
     Data d;
     addVocabulary(d);
@@ -162,9 +161,9 @@ std::filesystem::path benchFolder() {
 }
 
 void endGroup(CIbStore& store, UserPort& port) {
-    const std::string refused = store.endChangeGroup(port, MomentFormat{}, nullptr);
-    if (!refused.empty()) {
-        throw std::runtime_error("change group refused: " + refused);
+    if (const std::optional<Refusal> refused =
+            store.endChangeGroup(port, MomentFormat{}, nullptr)) {
+        throw std::runtime_error("change group refused: " + refused->text);
     }
 }
 

@@ -10,15 +10,15 @@
 // own read connection, which is closed before the document opens the file.
 
 #include "BenchSupport.h"
-#include "model/UserPort.h"
 #include "document/CTavloDoc.h"
 #include "language/Analyser.h"
-#include "model/SpecialWords.h"
 #include "language/PhraseAnalysis.h"
 #include "language/PhraseOutcome.h"
 #include "model/Clock.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
+#include "model/SpecialWords.h"
+#include "model/UserPort.h"
 #include "resources/Messages.h"
 #include "storage/CIbStore.h"
 
@@ -460,11 +460,11 @@ void run(std::int32_t n) {
         const Query& query = asked[q];
         const Measured told = measure([&](int r) {
             const PhraseOutcome outcome = doc.tellMe(query.phrase(r), kPresent, false);
-            if (outcome.errorMessage == noInformation) {
+            if (outcome.error && outcome.error->text == noInformation) {
                 return std::size_t{0}; // a small base may have nothing in an interval
             }
             if (outcome.hasError()) {
-                throw std::runtime_error(query.phrase(r) + ": " + outcome.errorMessage);
+                throw std::runtime_error(query.phrase(r) + ": " + outcome.error->text);
             }
             return outcome.lines.size();
         });
@@ -488,7 +488,7 @@ void run(std::int32_t n) {
         analysis.phrase = sentence;
         t0 = Clock::now();
         if (!analyser.run(analysis)) {
-            throw std::runtime_error(sentence + ": " + analysis.errorMessage);
+            throw std::runtime_error(sentence + ": " + analysis.error->text);
         }
         times.push_back(seconds(t0));
         analyses = analysis.analyses.front().size();

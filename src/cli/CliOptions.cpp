@@ -92,7 +92,7 @@ bool takesValue(std::string_view name) {
            name == "--truncation-mark";
 }
 
-std::optional<UsageError> readCompact(std::string_view value, CliOptions& options) {
+std::optional<Refusal> readCompact(std::string_view value, CliOptions& options) {
     options.mode = CliOptions::Mode::Compact;
     if (value == "all") {
         options.keep = HistoryToKeep::All;
@@ -102,14 +102,14 @@ std::optional<UsageError> readCompact(std::string_view value, CliOptions& option
         options.keep = HistoryToKeep::Since;
         options.since = std::string(value.substr(6));
     } else {
-        return UsageError{"--compact takes all, nothing or since=MOMENT, not '" +
-                          std::string(value) + "'"};
+        return Refusal{"--compact takes all, nothing or since=MOMENT, not '" + std::string(value) +
+                       "'"};
     }
     return std::nullopt;
 }
 
-std::optional<UsageError> readOption(std::string_view name, std::string_view value,
-                                     CliOptions& options, bool& helpOrVersion) {
+std::optional<Refusal> readOption(std::string_view name, std::string_view value,
+                                  CliOptions& options, bool& helpOrVersion) {
     if (name == "--help") {
         options.mode = CliOptions::Mode::Help;
         helpOrVersion = true;
@@ -132,25 +132,24 @@ std::optional<UsageError> readOption(std::string_view name, std::string_view val
         options.password = std::string(value);
     } else if (name == "--config-dir") {
         if (value.empty()) {
-            return UsageError{"--config-dir needs a folder"};
+            return Refusal{"--config-dir needs a folder"};
         }
         options.configDir = std::filesystem::path(std::string(value));
     } else if (name == "--compact") {
         return readCompact(value, options);
     } else if (name == "--sep") {
         if (value != "tab" && utf8::length(value) != 1) {
-            return UsageError{"--sep takes one character or tab, not '" + std::string(value) + "'"};
+            return Refusal{"--sep takes one character or tab, not '" + std::string(value) + "'"};
         }
         options.separator = value == "tab" ? std::string("\t") : std::string(value);
     } else if (name == "--delim") {
         if (utf8::length(value) > 1) {
-            return UsageError{"--delim takes one character or none, not '" + std::string(value) +
-                              "'"};
+            return Refusal{"--delim takes one character or none, not '" + std::string(value) + "'"};
         }
         options.delimiter = std::string(value);
     } else if (name == "--connector") {
         if (value.empty()) {
-            return UsageError{"--connector needs a text"};
+            return Refusal{"--connector needs a text"};
         }
         options.connector = std::string(value);
     } else if (name == "--truncation-mark") {
@@ -160,27 +159,27 @@ std::optional<UsageError> readOption(std::string_view name, std::string_view val
     } else if (name == "--quiet-import") {
         options.quietImport = true;
     } else {
-        return UsageError{"unknown option '" + std::string(name) + "'"};
+        return Refusal{"unknown option '" + std::string(name) + "'"};
     }
     return std::nullopt;
 }
 
 // The options a compaction has no use for.
-std::optional<UsageError> checkCompaction(const CliOptions& options) {
+std::optional<Refusal> checkCompaction(const CliOptions& options) {
     if (!options.lines.empty()) {
-        return UsageError{"--compact runs no lines"};
+        return Refusal{"--compact runs no lines"};
     }
     if (options.createNew || options.force) {
-        return UsageError{"--compact works on an existing base: --new and --force do not apply"};
+        return Refusal{"--compact works on an existing base: --new and --force do not apply"};
     }
     if (options.present || options.matchCase || options.choose || options.noSave) {
-        return UsageError{
+        return Refusal{
             "--compact runs no phrase: --present, --match-case, --choose and --no-save do not "
             "apply"};
     }
     if (options.separator || options.delimiter || options.connector || options.truncationMark ||
         options.noFill || options.quietImport) {
-        return UsageError{"--compact runs no export or import: the exchange options do not apply"};
+        return Refusal{"--compact runs no export or import: the exchange options do not apply"};
     }
     return std::nullopt;
 }
@@ -214,7 +213,7 @@ std::string cliHelp() {
     return std::string(kUsage) + std::string(kHelpBody);
 }
 
-std::variant<CliOptions, UsageError> parseCliOptions(const std::vector<std::string>& args) {
+ParsedCliOptions parseCliOptions(const std::vector<std::string>& args) {
     CliOptions options;
     bool helpOrVersion = false;
     bool sawYes = false;
@@ -244,11 +243,11 @@ std::variant<CliOptions, UsageError> parseCliOptions(const std::vector<std::stri
         }
         if (takesValue(name) && !inlineValue) {
             if (i + 1 >= args.size()) {
-                return UsageError{std::string(name) + " needs a value"};
+                return Refusal{std::string(name) + " needs a value"};
             }
             value = args[++i];
         } else if (!takesValue(name) && inlineValue) {
-            return UsageError{std::string(name) + " takes no value"};
+            return Refusal{std::string(name) + " takes no value"};
         }
         if (auto error = readOption(name, value, options, helpOrVersion)) {
             return *error;
@@ -258,15 +257,15 @@ std::variant<CliOptions, UsageError> parseCliOptions(const std::vector<std::stri
         return options; // whatever else was given
     }
     if (sawYes && sawNo) {
-        return UsageError{"--yes and --no exclude each other"};
+        return Refusal{"--yes and --no exclude each other"};
     }
     if (i >= args.size() || args[i].empty()) {
-        return UsageError{"no FILE given"};
+        return Refusal{"no FILE given"};
     }
     options.file = std::filesystem::path(args[i]);
     options.lines.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
     if (options.force && !options.createNew) {
-        return UsageError{"--force goes with --new"};
+        return Refusal{"--force goes with --new"};
     }
     if (options.mode == CliOptions::Mode::Compact) {
         if (auto error = checkCompaction(options)) {

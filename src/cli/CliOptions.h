@@ -1,14 +1,15 @@
 #pragma once
 
-#include "settings/ExchangeSettings.h"
-#include "model/UserPort.h"
 #include "document/Compaction.h"
+#include "model/Refusal.h"
+#include "model/UserPort.h"
+#include "settings/ExchangeSettings.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 namespace tavlo {
@@ -51,13 +52,18 @@ struct CliOptions {
     std::string since;
 };
 
-// A command line that cannot be run, and why.
-struct UsageError {
-    std::string message;
+// What reading the command line gave: the options to run, or the refusal that says
+// why the command line cannot be run (then `options` holds nothing to use).
+struct ParsedCliOptions {
+    CliOptions options;
+    std::optional<Refusal> refusal;
+
+    ParsedCliOptions(CliOptions read) : options(std::move(read)) {}
+    ParsedCliOptions(Refusal refused) : refusal(std::move(refused)) {}
 };
 
 // Reads the arguments that follow the program name. Never throws for any text.
-std::variant<CliOptions, UsageError> parseCliOptions(const std::vector<std::string>& args);
+ParsedCliOptions parseCliOptions(const std::vector<std::string>& args);
 
 // The exchange settings with the run's overrides applied.
 ExchangeSettings withOverrides(ExchangeSettings settings, const CliOptions& options);

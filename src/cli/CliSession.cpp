@@ -2,11 +2,9 @@
 
 #include "cli/CliSession.h"
 
-#include "settings/Profile.h"
-#include "settings/Settings.h"
 #include "cli/CliPort.h"
-#include "document/Compaction.h"
 #include "document/CTavloDoc.h"
+#include "document/Compaction.h"
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"
 #include "model/Clock.h"
@@ -14,6 +12,8 @@
 #include "model/PresentMoment.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
+#include "settings/Profile.h"
+#include "settings/Settings.h"
 #include "storage/CellReaders.h"
 
 #include <istream>
@@ -253,7 +253,7 @@ LineResult CliSession::runPhrase(const std::string& line) {
     if (outcome.hasError()) {
         // A phrase the GUI would take as a request for information (it opens its
         // search dialog) has no such dialog here: its message is the answer.
-        reportError(outcome.errorMessage, line, outcome.errorRange);
+        reportError(outcome.error->text, line, outcome.error->range);
         return LineResult::Failed;
     }
     if (port_.errorsShown() != errorsBefore) {
@@ -458,8 +458,8 @@ std::string_view cliVersion() {
     return TAVLO_VERSION;
 }
 
-int reportUsageError(const UsageError& error, std::ostream& err) {
-    err << "error: " << error.message << '\n' << cliUsage() << "Try 'tavlo-cli --help'.\n";
+int reportUsageError(const Refusal& refusal, std::ostream& err) {
+    err << "error: " << refusal.text << '\n' << cliUsage() << "Try 'tavlo-cli --help'.\n";
     return kExitUsage;
 }
 

@@ -49,7 +49,7 @@ struct CliEnvironment {
 int runCli(const CliOptions& options, CliEnvironment& env);
 
 // Writes a usage error with the synopsis and returns kExitUsage.
-int reportUsageError(const UsageError& error, std::ostream& err);
+int reportUsageError(const Refusal& refusal, std::ostream& err);
 
 // The version of the program.
 std::string_view cliVersion();

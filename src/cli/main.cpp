@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     using namespace tavlo;
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    auto parsed = parseCliOptions(args);
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        return reportUsageError(*error, std::cerr);
+    const ParsedCliOptions parsed = parseCliOptions(args);
+    if (parsed.refusal) {
+        return reportUsageError(*parsed.refusal, std::cerr);
     }
-    const CliOptions& options = std::get<CliOptions>(parsed);
+    const CliOptions& options = parsed.options;
 
     const SystemClock clock;
     CliEnvironment env{std::cin, std::cout, std::cerr, clock};
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         terminalIn.open("/dev/tty");
         terminalOut.open("/dev/tty");
         if (!terminalIn || !terminalOut) {
-            return reportUsageError(UsageError{"--choose needs a terminal"}, std::cerr);
+            return reportUsageError(Refusal("--choose needs a terminal"), std::cerr);
         }
         env.terminalIn = &terminalIn;
         env.terminalOut = &terminalOut;

@@ -102,12 +102,11 @@ TEST(CliOptionsTest, ReadsWhatTheCommandLineAsks) {
         const auto parsed = parseCliOptions(c.args);
         if (c.expected.empty()) {
             // An unknown option before --help is still an error.
-            EXPECT_TRUE(std::holds_alternative<UsageError>(parsed));
+            EXPECT_TRUE(parsed.refusal.has_value());
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed))
-            << std::get<UsageError>(parsed).message;
-        EXPECT_EQ(describe(std::get<CliOptions>(parsed)), c.expected);
+        ASSERT_FALSE(parsed.refusal.has_value()) << parsed.refusal->text;
+        EXPECT_EQ(describe(parsed.options), c.expected);
     }
 }
 
@@ -160,11 +159,11 @@ TEST(CliOptionsTest, RefusesCommandLinesThatCannotBeRun) {
         SCOPED_TRACE(c.name);
         const auto parsed = parseCliOptions(c.args);
         if (c.message.empty()) {
-            EXPECT_TRUE(std::holds_alternative<CliOptions>(parsed));
+            EXPECT_FALSE(parsed.refusal.has_value());
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
-        EXPECT_EQ(std::get<UsageError>(parsed).message, c.message);
+        ASSERT_TRUE(parsed.refusal.has_value());
+        EXPECT_EQ(parsed.refusal->text, c.message);
     }
 }
 

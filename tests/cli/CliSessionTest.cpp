@@ -52,8 +52,8 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         const auto parsed = parseCliOptions(args);
-        if (const auto* error = std::get_if<UsageError>(&parsed)) {
-            result.status = reportUsageError(*error, err);
+        if (parsed.refusal) {
+            result.status = reportUsageError(*parsed.refusal, err);
             result.err = err.str();
             return result;
         }
@@ -68,7 +68,7 @@ protected:
             ++passwordAsks;
             return terminalPassword;
         };
-        result.status = runCli(std::get<CliOptions>(parsed), env);
+        result.status = runCli(parsed.options, env);
         result.out = out.str();
         result.err = err.str();
         return result;

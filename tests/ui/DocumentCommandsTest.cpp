@@ -3,6 +3,7 @@
 #include "dialogs/PasswordRequestDialog.h"
 #include "dialogs/SetPasswordDialog.h"
 #include "resources/Messages.h"
+#include "support/RefusalText.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -30,7 +31,9 @@ protected:
             store.findOrAddLink(NumberInterval::kInfinity, store.findOrAddText("person", words));
         store.addInfoitem(&document, node, store.findOrAddText("name", words),
                           store.findOrAddText(name, words), 0, 2147483647, clockMoment(clock));
-        ASSERT_EQ(store.endChangeGroup(app->port(), app->settings().momentFormat, &document), "");
+        ASSERT_EQ(
+            refusalText(store.endChangeGroup(app->port(), app->settings().momentFormat, &document)),
+            "");
     }
 };
 

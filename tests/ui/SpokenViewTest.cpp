@@ -1,7 +1,8 @@
 #include "UiTestSupport.h"
-#include "resources/Messages.h"
 #include "panes/CViga.h"
 #include "panes/CVisPared.h"
+#include "resources/Messages.h"
+#include "support/RefusalText.h"
 
 #include <QAbstractButton>
 #include <QProgressDialog>
@@ -35,7 +36,9 @@ protected:
         const std::int32_t id =
             store.addInfoitem(document, node, store.findOrAddText(attribute, words),
                               store.findOrAddText(datum, words), 0, 2147483647, clockMoment(clock));
-        EXPECT_EQ(store.endChangeGroup(app->port(), app->settings().momentFormat, document), "");
+        EXPECT_EQ(
+            refusalText(store.endChangeGroup(app->port(), app->settings().momentFormat, document)),
+            "");
         clock.advance(1);
         return id;
     }

@@ -1,7 +1,8 @@
 #include "UiTestSupport.h"
-#include "dialogs/MomentFormatDialog.h"
 #include "dialogs/KeywordsDialog.h"
+#include "dialogs/MomentFormatDialog.h"
 #include "resources/Messages.h"
+#include "support/RefusalText.h"
 
 #include <QStatusBar>
 #include <QToolBar>
@@ -90,7 +91,8 @@ TEST_F(StartupTest, AFileOnTheCommandLineIsOpened) {
     store.addInfoitem(document, node, store.findOrAddText("name", app->settings().specialWords),
                       store.findOrAddText("Ann", app->settings().specialWords), 0, 2147483647,
                       clockMoment(clock));
-    ASSERT_EQ(store.endChangeGroup(app->port(), app->settings().momentFormat, document), "");
+    ASSERT_EQ(
+        refusalText(store.endChangeGroup(app->port(), app->settings().momentFormat, document)), "");
     ASSERT_TRUE(document->save());
     ASSERT_TRUE(app->closeDocument(*document));
     app->shutdown();

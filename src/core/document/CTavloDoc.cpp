@@ -2,10 +2,12 @@
 
 #include "document/CTavloDoc.h"
 
-#include "model/UserPort.h"
 #include "model/Clock.h"
+#include "model/InternalError.h"
+#include "model/UserPort.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
+#include "storage/ChangeGroupGuard.h"
 #include "storage/Engine.h"
 #include "storage/OpenFailure.h"
 #include "storage/Schema.h"
@@ -40,12 +42,22 @@ void setModificationTime(const fs::path& path, std::int32_t moment) {
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+// A file the system refuses to remove or protect fails the command like a file the
+// engine cannot open: the user reads the system's reason.
+[[noreturn]] void throwAsStorageError(const fs::filesystem_error& error) {
+    throw storage::StorageError(storage::StorageError::Kind::CannotOpen, error.what());
+}
+
 // A file (not a folder) at `path`, which a new document replaces.
 void removeExistingFile(const fs::path& path) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
     if (fs::exists(status) && !fs::is_directory(status)) {
-        fs::remove(path);
+        try {
+            fs::remove(path);
+        } catch (const fs::filesystem_error& error) {
+            throwAsStorageError(error);
+        }
     }
 }
 
@@ -84,8 +96,12 @@ fs::path freeControlFilePath(const fs::path& base) {
 void createControlDatabase(CIbStore& store, const fs::path& path) {
     removeExistingFile(path);
     store.create(path);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::replace);
+    try {
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace);
+    } catch (const fs::filesystem_error& error) {
+        throwAsStorageError(error);
+    }
 }
 
 } // namespace
@@ -120,7 +136,7 @@ CTavloDoc::~CTavloDoc() {
     }
 }
 
-void CTavloDoc::showStorageError(const std::exception& error) {
+void CTavloDoc::showStorageError(const storage::StorageError& error) {
     port_.showMessage(error.what(), Icon::Error);
 }
 
@@ -138,8 +154,12 @@ bool CTavloDoc::newDocument(const fs::path& path) {
         ibStore_.create(path);
         controlPath_ = freeControlFilePath(path);
         createControlDatabase(controlStore_, controlPath_);
-    } catch (const std::exception& error) {
+    } catch (const storage::StorageError& error) {
         showStorageError(error);
+        close();
+        return false;
+    } catch (const std::exception& error) {
+        showInternalError(port_, error);
         close();
         return false;
     }
@@ -182,8 +202,12 @@ bool CTavloDoc::open(const fs::path& path, const PasswordRequest& requestPasswor
             return false;
         }
         return true;
-    } catch (const std::exception& error) {
+    } catch (const storage::StorageError& error) {
         showStorageError(error);
+        close();
+        return false;
+    } catch (const std::exception& error) {
+        showInternalError(port_, error);
         close();
         return false;
     }
@@ -203,15 +227,22 @@ bool CTavloDoc::save() {
         deselectAll();
     }
     closeInPlaceEditors();
+    ChangeGroupGuard group(ibStore_);
     try {
         const History::Outcome outcome = history_.save(this, port_, format_, clockMoment(clock_));
         reportHistoryOutcome(outcome, nullptr);
+        // What the save left (committed, or cancelled by itself) is not the guard's.
+        group.release();
         if (outcome.cancelled) {
             return false;
         }
-    } catch (const std::exception& error) {
-        ibStore_.cancelChangeGroup();
+    } catch (const storage::StorageError& error) {
+        group.cancel();
         showStorageError(error);
+        return false;
+    } catch (const std::exception& error) {
+        group.cancel();
+        showInternalError(port_, error);
         return false;
     }
     modified_ = false;
@@ -252,15 +283,19 @@ void CTavloDoc::close() {
                 controlStore_.commitOuter();
                 changed = true;
             }
-        } catch (const std::exception& error) {
+        } catch (const storage::StorageError& error) {
             showStorageError(error);
+        } catch (const std::exception& error) {
+            showInternalError(port_, error);
         }
         controlStore_.close();
         if (changed && baseOpen) {
             try {
                 ibStore_.embedControlDatabase(control, port_);
-            } catch (const std::exception& error) {
+            } catch (const storage::StorageError& error) {
                 showStorageError(error);
+            } catch (const std::exception& error) {
+                showInternalError(port_, error);
             }
         }
     }
@@ -327,13 +362,18 @@ void CTavloDoc::undo(DocumentView* activeView) {
     if (!canUndo()) {
         return;
     }
+    ChangeGroupGuard group(ibStore_);
     try {
         const History::Outcome outcome = history_.undo(this, port_, format_);
         // The outcome says where the base now stands ("IB jumped back to ...").
         reportHistoryOutcome(outcome, activeView);
-    } catch (const std::exception& error) {
-        ibStore_.cancelChangeGroup();
+        group.release();
+    } catch (const storage::StorageError& error) {
+        group.cancel();
         showStorageError(error);
+    } catch (const std::exception& error) {
+        group.cancel();
+        showInternalError(port_, error);
     }
 }
 
@@ -343,13 +383,18 @@ void CTavloDoc::redo(DocumentView* activeView) {
     if (!canRedo()) {
         return;
     }
+    ChangeGroupGuard group(ibStore_);
     try {
         const History::Outcome outcome = history_.redo(this, port_, format_);
         // The outcome says where the base now stands ("IB jumped forward to ...").
         reportHistoryOutcome(outcome, activeView);
-    } catch (const std::exception& error) {
-        ibStore_.cancelChangeGroup();
+        group.release();
+    } catch (const storage::StorageError& error) {
+        group.cancel();
         showStorageError(error);
+    } catch (const std::exception& error) {
+        group.cancel();
+        showInternalError(port_, error);
     }
 }
 

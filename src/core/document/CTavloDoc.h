@@ -2,9 +2,9 @@
 
 #include "document/DocumentView.h"
 #include "document/History.h"
-#include "model/SpecialWords.h"
 #include "language/PhraseOutcome.h"
 #include "model/Moment.h"
+#include "model/SpecialWords.h"
 #include "storage/CIbStore.h"
 #include "storage/StoreObservers.h"
 
@@ -22,6 +22,10 @@ namespace tavlo {
 class Clock;
 class UserPort;
 struct MomentFormat;
+
+namespace storage {
+class StorageError;
+}
 
 // Asks the user for the password of an information base: the typed text, or
 // nothing when the user cancelled.
@@ -60,7 +64,9 @@ struct SelectedInfoitem {
 // Everything it must ask or say goes through the user port given at construction;
 // the clock, the moment format and the special words are the program's, by
 // reference, and must outlive the document. Commands catch the storage errors they
-// meet, show them and leave the base as it was; they never throw.
+// meet, show them and leave the base as it was; any other exception that reaches a
+// command is logged and shown as an internal error, again leaving the base as it
+// was. Commands never throw.
 class CTavloDoc : public RowChangeObserver {
 public:
     CTavloDoc(UserPort& port, const Clock& clock, const MomentFormat& format,
@@ -139,8 +145,8 @@ public:
     bool hasPassword() { return readPasswordInfoitem() != 0; }
     // Adds the password infoitem for `password` at `moment` (in the change group of
     // the control store, which the caller ends). Only a salted slow hash of the
-    // password is stored. Throws std::runtime_error when the hash cannot be made.
-    void writePassword(std::string_view password, std::int32_t moment);
+    // password is stored. Refuses, writing nothing, when the hash cannot be made.
+    std::optional<Refusal> writePassword(std::string_view password, std::int32_t moment);
     // The Password command with what the user typed in its three fields: checks
     // the current password, sets, changes or deletes the password, and tells the
     // user the result.
@@ -202,7 +208,7 @@ public:
 private:
     void closeInPlaceEditors();
     void reportHistoryOutcome(const History::Outcome& outcome, DocumentView* activeView);
-    void showStorageError(const std::exception& error);
+    void showStorageError(const storage::StorageError& error);
     bool passwordMatches(std::int32_t passwordInfoitem, std::string_view typed);
     void clearSelection();
     void refreshStatusText();

@@ -1,12 +1,14 @@
 #include "document/Compaction.h"
 
-#include "model/UserPort.h"
 #include "model/Clock.h"
+#include "model/InternalError.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
+#include "model/UserPort.h"
 #include "resources/Messages.h"
-#include "storage/Engine.h"
 #include "storage/CIbStore.h"
+#include "storage/ChangeGroupGuard.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
 
 #include <algorithm>
@@ -116,20 +118,26 @@ std::optional<Moment> readCompactionMoment(std::string_view text, const MomentFo
 bool compactionProbe(CTavloDoc& document, std::int32_t moment) {
     CIbStore& store = document.infoBase();
     UserPort& port = document.port();
-    std::string refusal;
+    std::optional<Refusal> refusal;
+    ChangeGroupGuard probe(store);
     try {
         const std::int32_t text = store.findOrAddText(kProbeText, document.specialWords());
         const std::int32_t object = store.findOrAddLink(NumberInterval::kInfinity, text);
         store.addInfoitem(nullptr, object, text, text, kSinceAlways, kForEver, moment);
         refusal = store.checkChangeGroup(port, document.momentFormat(), &document);
-    } catch (const std::exception& error) {
-        store.cancelChangeGroup();
+    } catch (const storage::StorageError& error) {
+        probe.cancel();
         port.showMessage(error.what(), Icon::Error);
         return false;
+    } catch (const std::exception& error) {
+        probe.cancel();
+        showInternalError(port, error);
+        return false;
     }
-    store.cancelChangeGroup();
-    if (!refusal.empty()) {
-        port.showMessage(refusal, Icon::Error);
+    // The trial change only asks whether one could be recorded: it is never kept.
+    probe.cancel();
+    if (refusal) {
+        port.showMessage(refusal->text, Icon::Error);
         return false;
     }
     return true;
@@ -221,11 +229,25 @@ bool compactInformationBase(const CompactionRequest& request, UserPort& port, co
         } else {
             replaceFileAtomically(work, request.path);
         }
-    } catch (const std::exception& error) {
+    } catch (const storage::StorageError& error) {
         if (workMade) {
             fs::remove(work, ec);
         }
         port.showMessage(error.what(), Icon::Error);
+        return false;
+    } catch (const fs::filesystem_error& error) {
+        // Copying the permissions or putting the copy in place failed: the system's
+        // reason is the user's to read, as the engine's is.
+        if (workMade) {
+            fs::remove(work, ec);
+        }
+        port.showMessage(error.what(), Icon::Error);
+        return false;
+    } catch (const std::exception& error) {
+        if (workMade) {
+            fs::remove(work, ec);
+        }
+        showInternalError(port, error);
         return false;
     }
     port.showMessage(message(MessageId::CompactingSuccessful), Icon::Information);

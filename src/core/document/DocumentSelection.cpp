@@ -2,9 +2,12 @@
 // selected through a selected side, and infoitems selected one by one; its status
 // text, and the destruction of what is selected.
 
-#include "model/UserPort.h"
 #include "document/CTavloDoc.h"
+#include "model/InternalError.h"
+#include "model/UserPort.h"
 #include "resources/Messages.h"
+#include "storage/ChangeGroupGuard.h"
+#include "storage/Engine.h"
 
 #include <algorithm>
 
@@ -221,26 +224,33 @@ bool CTavloDoc::destroySelected() {
     };
 
     std::vector<std::int32_t> ended;
-    std::string error;
+    std::optional<Refusal> refusal;
+    ChangeGroupGuard group(ibStore_);
     try {
         for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
             if (ibStore_.endInfoitem(this, *it, moment)) {
                 ended.push_back(*it);
             }
         }
-        error = ibStore_.endChangeGroup(port_, format_, this);
-    } catch (const std::exception& failure) {
-        ibStore_.cancelChangeGroup();
+        refusal = ibStore_.endChangeGroup(port_, format_, this);
+    } catch (const storage::StorageError& failure) {
+        group.cancel();
         restoreSelection();
         showStorageError(failure);
         return false;
-    }
-    if (!error.empty()) {
-        ibStore_.cancelChangeGroup();
+    } catch (const std::exception& failure) {
+        group.cancel();
         restoreSelection();
-        port_.postStatusMessage(error);
+        showInternalError(port_, failure);
         return false;
     }
+    if (refusal) {
+        group.cancel();
+        restoreSelection();
+        port_.postStatusMessage(refusal->text);
+        return false;
+    }
+    group.release();
     Hint hint = Hint::of(HintCode::InfoitemsChanged);
     for (const std::int32_t id : ended) {
         hint.changedIds.emplace_back(id, 0);

@@ -2,9 +2,10 @@
 
 #include "document/History.h"
 
-#include "model/UserPort.h"
 #include "model/MomentFormat.h"
+#include "model/UserPort.h"
 #include "resources/Messages.h"
+#include "storage/ChangeGroupGuard.h"
 #include "storage/Engine.h"
 #include "storage/Schema.h"
 
@@ -107,6 +108,8 @@ History::Outcome History::undo(RowChangeObserver* observer, UserPort& port,
     entries_.push_back(Entry{moment, {}, {}, {}, {}});
     const std::size_t pushed = entries_.size();
     try {
+        // A failure anywhere below takes the base back to before the undo.
+        ChangeGroupGuard group(store_);
         reviveRowsEndedAt(observer, out);
         if (removeRowsAddedAt(observer, port, out)) {
             // Cancelled: the rows removed so far come back at once. The views saw
@@ -119,6 +122,7 @@ History::Outcome History::undo(RowChangeObserver* observer, UserPort& port,
             Outcome cancelled;
             cancelled.moment = restored.moment;
             cancelled.cancelled = true;
+            group.release();
             return cancelled;
         }
         removeUnusedLinks();
@@ -126,8 +130,9 @@ History::Outcome History::undo(RowChangeObserver* observer, UserPort& port,
         store_.recount();
         out.moment = store_.lastChangeMoment();
         store_.commitChangeGroup(observer);
+        group.release();
     } catch (...) {
-        store_.cancelChangeGroup();
+        // The guard has cancelled the change group.
         if (entries_.size() == pushed) {
             entries_.pop_back();
         }
@@ -236,11 +241,10 @@ History::Outcome History::redo(RowChangeObserver* observer, UserPort& port,
     if (entries_.empty()) {
         return out;
     }
-    try {
+    {
+        ChangeGroupGuard group(store_);
         redoNewest(observer, port, out);
-    } catch (...) {
-        store_.cancelChangeGroup();
-        throw;
+        group.release();
     }
     if (!out.removedIds.empty() || !out.aliveRows.empty()) {
         dropRowsThatCameAndWent(out);

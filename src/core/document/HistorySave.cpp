@@ -4,6 +4,7 @@
 #include "document/History.h"
 #include "model/MomentFormat.h"
 #include "resources/Messages.h"
+#include "storage/ChangeGroupGuard.h"
 
 #include <utility>
 
@@ -45,6 +46,7 @@ History::Outcome History::saveTakenBack(RowChangeObserver* observer, UserPort& p
     std::vector<std::pair<std::int32_t, std::int32_t>> restated;
     std::string notice;
     try {
+        ChangeGroupGuard group(store_);
         for (std::int32_t id = store_.lastInfoitemId(); id > lastKept; --id) {
             const std::optional<InfoitemRow> row = store_.readInfoitem(id);
             if (row && row->destructionMoment == -1 &&
@@ -73,26 +75,26 @@ History::Outcome History::saveTakenBack(RowChangeObserver* observer, UserPort& p
             clear();
         }
 
-        const std::string error = store_.endChangeGroup(port, format, observer);
-        if (!error.empty()) {
+        if (const std::optional<Refusal> refusal = store_.endChangeGroup(port, format, observer)) {
             // The base stays at its last save: the views get back what it shows.
-            store_.cancelChangeGroup();
+            group.cancel();
             out.aliveRows = std::move(ended);
             for (const auto& pair : restated) {
                 out.removedIds.push_back(pair.first);
             }
             const std::string jumped =
-                error + message(MessageId::JumpedForwardToLastSave,
-                                {formatMoment(lastSaved, kPrecisionSecond, format)});
+                refusal->text + message(MessageId::JumpedForwardToLastSave,
+                                        {formatMoment(lastSaved, kPrecisionSecond, format)});
             out.statusMessage = notice.empty() ? jumped : notice + " | " + jumped;
             out.moment = store_.lastChangeMoment();
             out.cancelled = true;
             return out;
         }
         store_.commitOuter();
+        group.release();
     } catch (...) {
-        // The base is at its last save; what the stack still holds does not fit it.
-        store_.cancelChangeGroup();
+        // The base is at its last save (the guard has cancelled the change group);
+        // what the stack still holds does not fit it.
         clear();
         throw;
     }

@@ -1,11 +1,13 @@
 // The user's password of an information base: an infoitem of its control database
 // whose leaf holds a hash of the password, and the Password command.
 
-#include "model/UserPort.h"
-#include "document/PasswordHash.h"
 #include "document/CTavloDoc.h"
+#include "document/PasswordHash.h"
+#include "model/InternalError.h"
 #include "model/NumberInterval.h"
+#include "model/UserPort.h"
 #include "resources/Messages.h"
+#include "storage/ChangeGroupGuard.h"
 #include "storage/Engine.h"
 #include "storage/InfoitemQuery.h"
 #include "storage/Schema.h"
@@ -27,7 +29,8 @@ std::int32_t CTavloDoc::readPasswordInfoitem() {
         return 0;
     }
     std::int32_t id = 0;
-    try {
+    ChangeGroupGuard lookup(controlStore_);
+    {
         InfoitemQuery query;
         query.nodeEntities = {controlStore_.findOrAddText(kBaseEntity, controlWords_)};
         query.nodeNumber = NumberInterval::unknown();
@@ -40,19 +43,16 @@ std::int32_t CTavloDoc::readPasswordInfoitem() {
         if (rows && !rows->isEof()) {
             id = rows->intField(storage::col::kRowId);
         }
-    } catch (...) {
-        controlStore_.cancelChangeGroup();
-        throw;
     }
     // The texts added only to look the password up are given back.
-    controlStore_.cancelChangeGroup();
+    lookup.cancel();
     return id;
 }
 
-void CTavloDoc::writePassword(std::string_view password, std::int32_t moment) {
+std::optional<Refusal> CTavloDoc::writePassword(std::string_view password, std::int32_t moment) {
     const std::optional<std::string> hash = hashPassword(password);
     if (!hash) {
-        throw std::runtime_error("The password could not be protected (not enough memory).");
+        return Refusal("The password could not be protected (not enough memory).");
     }
     const std::int32_t entity = controlStore_.findOrAddText(kBaseEntity, controlWords_);
     std::vector<std::int32_t> objects;
@@ -67,6 +67,7 @@ void CTavloDoc::writePassword(std::string_view password, std::int32_t moment) {
     }
     const std::int32_t stem = controlStore_.findOrAddText(kPasswordAttribute, controlWords_);
     controlStore_.addInfoitem(nullptr, object, stem, leaf, kSinceAlways, kForEver, moment);
+    return std::nullopt;
 }
 
 bool CTavloDoc::passwordMatches(std::int32_t passwordInfoitem, std::string_view typed) {
@@ -84,6 +85,7 @@ void CTavloDoc::changePassword(std::string_view current, std::string_view newPas
         return;
     }
     port_.postStatusMessage("");
+    ChangeGroupGuard group(controlStore_);
     try {
         const std::int32_t password = readPasswordInfoitem();
         if (password != 0 && !passwordMatches(password, current)) {
@@ -102,19 +104,28 @@ void CTavloDoc::changePassword(std::string_view current, std::string_view newPas
             controlStore_.endInfoitem(nullptr, password, moment);
         }
         if (!newPassword.empty()) {
-            writePassword(newPassword, moment);
+            if (const std::optional<Refusal> refusal = writePassword(newPassword, moment)) {
+                group.cancel();
+                port_.showMessage(refusal->text, Icon::Error);
+                return;
+            }
         }
-        const std::string error = controlStore_.endChangeGroup(port_, format_, nullptr);
-        if (!error.empty()) {
-            controlStore_.cancelChangeGroup();
-            port_.showMessage(error, Icon::Error);
+        if (const std::optional<Refusal> refusal =
+                controlStore_.endChangeGroup(port_, format_, nullptr)) {
+            group.cancel();
+            port_.showMessage(refusal->text, Icon::Error);
             return;
         }
-    } catch (const std::exception& error) {
-        controlStore_.cancelChangeGroup();
+    } catch (const storage::StorageError& error) {
+        group.cancel();
         showStorageError(error);
         return;
+    } catch (const std::exception& error) {
+        group.cancel();
+        showInternalError(port_, error);
+        return;
     }
+    group.release();
     port_.showMessage(
         message(newPassword.empty() ? MessageId::PasswordDeleted : MessageId::PasswordSet),
         Icon::Information);

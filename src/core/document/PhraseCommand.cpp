@@ -1,19 +1,21 @@
 // The Tell me command: a phrase from the phrase bar, analysed, chosen, executed.
 
-#include "model/UserPort.h"
 #include "document/CTavloDoc.h"
 #include "language/Analyser.h"
 #include "language/PhraseExecutor.h"
+#include "model/InternalError.h"
+#include "model/UserPort.h"
 #include "resources/Messages.h"
+#include "storage/ChangeGroupGuard.h"
+#include "storage/Engine.h"
 
 namespace tavlo {
 
 namespace {
 
-PhraseOutcome failure(std::string message, CharRange range) {
+PhraseOutcome refused(Refusal refusal) {
     PhraseOutcome outcome;
-    outcome.errorMessage = std::move(message);
-    outcome.errorRange = range;
+    outcome.error = std::move(refusal);
     return outcome;
 }
 
@@ -52,27 +54,28 @@ PhraseOutcome CTavloDoc::tellMe(std::string_view phrase, const Moment& present, 
     analysis.phrase = std::string(phrase);
     const Analyser analyser(words_, format_, port_);
     if (!analyser.run(analysis)) {
-        PhraseOutcome outcome = failure(analysis.errorMessage, analysis.errorRange);
+        PhraseOutcome outcome = refused(*analysis.error);
         outcome.notUnderstood =
             errorCoversWholePhrase(analysis) &&
-            analysis.errorMessage == messageText(MessageId::CantUnderstandAfterWord);
+            analysis.error->text == messageText(MessageId::CantUnderstandAfterWord);
         return outcome;
     }
     if (analysis.words.empty()) {
         return {};
     }
     if (!chooseAnalyses(analysis, analyser, port_)) {
-        return failure(message(MessageId::ProcessCanceled), {-1, -1});
+        return refused(Refusal(MessageId::ProcessCanceled));
     }
 
     PhraseOutcome outcome;
-    std::string refused;
+    std::optional<Refusal> refusal;
+    ChangeGroupGuard group(ibStore_);
     try {
         const ExecutionContext context{
             ibStore_, words_, format_, present, matchCase, clockMoment(clock_), this};
         if (!executePhrase(analysis, context, outcome.lines)) {
-            ibStore_.cancelChangeGroup();
-            return failure(analysis.errorMessage, analysis.errorRange);
+            group.cancel();
+            return refused(*analysis.error);
         }
         // Rows that new statements merged into are shown under their new ids.
         std::vector<std::int32_t> shown;
@@ -81,8 +84,8 @@ PhraseOutcome CTavloDoc::tellMe(std::string_view phrase, const Moment& present, 
                 shown.push_back(item.id);
             }
         }
-        refused = ibStore_.endChangeGroup(port_, format_, this, &shown);
-        if (refused.empty()) {
+        refusal = ibStore_.endChangeGroup(port_, format_, this, &shown);
+        if (!refusal) {
             auto id = shown.begin();
             for (auto& line : outcome.lines) {
                 for (ShownInfoitem& item : line) {
@@ -90,15 +93,21 @@ PhraseOutcome CTavloDoc::tellMe(std::string_view phrase, const Moment& present, 
                 }
             }
         }
-    } catch (const std::exception& error) {
-        ibStore_.cancelChangeGroup();
+    } catch (const storage::StorageError& error) {
+        group.cancel();
         showStorageError(error);
-        return failure(error.what(), {-1, -1});
+        return refused(Refusal(error.what()));
+    } catch (const std::exception& error) {
+        group.cancel();
+        Refusal refusal(logInternalError(error));
+        port_.showMessage(refusal.text, Icon::Error);
+        return refused(std::move(refusal));
     }
-    if (!refused.empty()) {
-        ibStore_.cancelChangeGroup();
-        return failure(refused, {-1, -1});
+    if (refusal) {
+        group.cancel();
+        return refused(std::move(*refusal));
     }
+    group.release();
     return outcome;
 }
 

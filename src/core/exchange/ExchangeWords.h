@@ -8,6 +8,9 @@ struct ExchangeSettings;
 
 // How an export or an import ended. Whatever the user had to be told (success,
 // cancellation, the failure and its reason) was already shown through the port.
+// The three ways stay apart from the reason of a failure: a cancelled exchange was
+// refused by no one and has no reason, and a file that could not be closed failed
+// without a message of its own, so "no refusal" cannot mean success.
 enum class ExchangeStatus { Succeeded, Cancelled, Failed };
 
 // The special words an exchange works with: the user's words with the text

@@ -27,7 +27,7 @@ public:
         switch (state_) {
         case State::None:
             if (cells.size() > 1) {
-                return fail(message(MessageId::ImportSeparatorAfterTableName,
+                return fail(Refusal(MessageId::ImportSeparatorAfterTableName,
                                     {fileName_, std::to_string(lineNumber), cells.front()}));
             }
             out_.tables.push_back({std::move(cells.front()), {}});
@@ -41,7 +41,7 @@ public:
         case State::Rows:
             if (cells.size() != table().columns()) {
                 return fail(
-                    message(MessageId::ImportRowCellCount,
+                    Refusal(MessageId::ImportRowCellCount,
                             {fileName_, std::to_string(lineNumber), std::to_string(cells.size()),
                              table().name, std::to_string(table().columns())}));
             }
@@ -60,18 +60,18 @@ private:
     bool close(std::size_t lineNumber) {
         const State state = std::exchange(state_, State::None);
         if (state == State::Named) {
-            return fail(message(MessageId::ImportTableWithoutColumns,
+            return fail(Refusal(MessageId::ImportTableWithoutColumns,
                                 {fileName_, std::to_string(lineNumber), table().name}));
         }
         if (state == State::Headed) {
-            return fail(message(MessageId::ImportTableWithoutData,
+            return fail(Refusal(MessageId::ImportTableWithoutData,
                                 {fileName_, std::to_string(lineNumber), table().name}));
         }
         return true;
     }
 
-    bool fail(std::string text) {
-        out_.error = std::move(text);
+    bool fail(Refusal refusal) {
+        out_.error = std::move(refusal);
         out_.tables.clear();
         return false;
     }

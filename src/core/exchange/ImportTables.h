@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/Refusal.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +21,11 @@ struct ImportTable {
     std::size_t columns() const { return rows.empty() ? 0 : rows.front().size(); }
 };
 
-// What reading an exchange file gave: the tables, or the message of the first
-// structural error (which names the file and the line).
+// What reading an exchange file gave: the tables, or the refusal of the first
+// structural error (its message names the file and the line).
 struct ImportTables {
     std::vector<ImportTable> tables;
-    std::string error;
+    std::optional<Refusal> error;
 };
 
 // Splits the text of an exchange file (UTF-8) into tables. Cells end at `separator`

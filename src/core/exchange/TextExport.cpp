@@ -1,15 +1,15 @@
 #include "exchange/TextExport.h"
 
-#include "settings/ExchangeSettings.h"
-#include "model/UserPort.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
 #include "model/Tense.h"
 #include "model/TextFold.h"
+#include "model/UserPort.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
-#include "storage/Engine.h"
+#include "settings/ExchangeSettings.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
 
 #include <algorithm>
@@ -320,7 +320,8 @@ ExportResult exportText(CIbStore& store, const ExchangeSettings& settings,
     port.postStatusMessage({});
     OutputFile file(settings.exportFile);
     if (settings.exportFile.empty() || !file.isOpen()) {
-        port.showMessage(message(MessageId::CantCreateFile, {settings.exportFile}), Icon::Error);
+        result.failure = Refusal(MessageId::CantCreateFile, {settings.exportFile});
+        port.showMessage(result.failure->text, Icon::Error);
         return result;
     }
 
@@ -370,7 +371,8 @@ ExportResult exportText(CIbStore& store, const ExchangeSettings& settings,
         }
     } catch (const storage::StorageError& error) {
         file.close();
-        port.showMessage(error.what(), Icon::Error);
+        result.failure = Refusal(error.what());
+        port.showMessage(result.failure->text, Icon::Error);
         port.showMessage(message(MessageId::ExportUnsuccessful), Icon::Exclamation);
         return result;
     }

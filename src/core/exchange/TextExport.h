@@ -1,8 +1,10 @@
 #pragma once
 
 #include "exchange/ExchangeWords.h"
+#include "model/Refusal.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace tavlo {
 
@@ -14,6 +16,9 @@ struct MomentFormat;
 // What an export did.
 struct ExportResult {
     ExchangeStatus status = ExchangeStatus::Failed;
+    // Why the export failed, as the user was told; nothing otherwise, also when the
+    // file could not be completed for a reason the system did not give.
+    std::optional<Refusal> failure;
     std::size_t tables = 0;    // tables written completely
     std::size_t infoitems = 0; // infoitems in those tables
 };

@@ -1,16 +1,18 @@
 #include "exchange/TextImport.h"
 
-#include "settings/ExchangeSettings.h"
-#include "model/UserPort.h"
 #include "exchange/ImportCell.h"
 #include "exchange/ImportTables.h"
+#include "model/InternalError.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
 #include "model/TextFold.h"
+#include "model/UserPort.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
-#include "storage/Engine.h"
+#include "settings/ExchangeSettings.h"
 #include "storage/CIbStore.h"
+#include "storage/ChangeGroupGuard.h"
+#include "storage/Engine.h"
 
 #include <algorithm>
 #include <climits>
@@ -39,38 +41,52 @@ constexpr std::size_t kFirstBatchRows = 20000;
 // The trial concept of the check that a change can be recorded now.
 constexpr std::string_view kProbeText = "un texto cualquiera.";
 
+// What ended the import early: an engine failure with its own text, anything else
+// as a fault of the program (logged).
+Refusal failureOf(const std::exception& error) {
+    if (dynamic_cast<const storage::StorageError*>(&error) != nullptr) {
+        return Refusal(error.what());
+    }
+    return Refusal(logInternalError(error));
+}
+
 // Whether a change can be recorded at `moment`: a trial infoitem is stated, the
-// change-group check runs, and the trial is discarded. A refusal is shown.
-bool changeCanBeRecorded(CIbStore& store, const SpecialWords& words, const MomentFormat& format,
-                         UserPort& port, RowChangeObserver* observer, std::int32_t moment) {
-    std::string refusal;
+// change-group check runs, and the trial is discarded. Nothing when it can; the
+// refusal, already shown, when not.
+std::optional<Refusal> changeCanBeRecorded(CIbStore& store, const SpecialWords& words,
+                                           const MomentFormat& format, UserPort& port,
+                                           RowChangeObserver* observer, std::int32_t moment) {
+    std::optional<Refusal> refusal;
+    ChangeGroupGuard trial(store);
     try {
         const std::int32_t text = store.findOrAddText(kProbeText, words);
         const std::int32_t object = store.findOrAddLink(kUnknownNumber, text);
         store.addInfoitem(nullptr, object, text, text, kSinceAlways, kForEver, moment);
         refusal = store.checkChangeGroup(port, format, observer);
     } catch (const std::exception& error) {
-        refusal = error.what();
+        refusal = failureOf(error);
     }
     try {
-        store.cancelChangeGroup();
+        trial.cancel();
     } catch (const storage::StorageError& error) {
-        if (refusal.empty()) {
-            refusal = error.what();
+        if (!refusal) {
+            refusal = Refusal(error.what());
         }
     }
-    if (!refusal.empty()) {
-        port.showMessage(refusal, Icon::Error);
-        return false;
+    if (refusal) {
+        port.showMessage(refusal->text, Icon::Error);
     }
-    return true;
+    return refusal;
 }
 
-// The text of the file, or nothing after telling why it could not be had.
-std::optional<std::string> readFileText(const std::string& name, UserPort& port) {
+// The text of the file, or nothing after telling why it could not be had (and
+// giving that reason in `failure`).
+std::optional<std::string> readFileText(const std::string& name, UserPort& port,
+                                        std::optional<Refusal>& failure) {
     std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "rb");
     if (file == nullptr) {
-        port.showMessage(message(MessageId::CantOpenFile, {name}), Icon::Error);
+        failure = Refusal(MessageId::CantOpenFile, {name});
+        port.showMessage(failure->text, Icon::Error);
         return std::nullopt;
     }
     std::string bytes;
@@ -82,7 +98,8 @@ std::optional<std::string> readFileText(const std::string& name, UserPort& port)
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        port.showMessage(message(MessageId::CantReadFile, {name}), Icon::Error);
+        failure = Refusal(MessageId::CantReadFile, {name});
+        port.showMessage(failure->text, Icon::Error);
         return std::nullopt;
     }
     // A byte order mark some editors put first is no part of the first table's name.
@@ -321,30 +338,33 @@ ImportResult importText(CIbStore& store, const ExchangeSettings& settings,
                         RowChangeObserver* observer, std::int32_t changeMoment,
                         std::string_view baseTitle, const ShowImported& show) {
     ImportResult result;
-    if (!changeCanBeRecorded(store, words, format, port, observer, changeMoment)) {
+    result.failure = changeCanBeRecorded(store, words, format, port, observer, changeMoment);
+    if (result.failure) {
         return result;
     }
     port.postStatusMessage({});
     const SpecialWords fileWords = exchangeWords(words, settings);
 
-    const std::optional<std::string> text = readFileText(settings.importFile, port);
+    const std::optional<std::string> text = readFileText(settings.importFile, port, result.failure);
     if (!text) {
         return result;
     }
     ImportTables read =
         readImportTables(*text, settings.columnSeparator, fileWords, settings.importFile);
-    if (!read.error.empty()) {
-        port.showMessage(read.error, Icon::Error);
+    if (read.error) {
+        port.showMessage(read.error->text, Icon::Error);
+        result.failure = std::move(read.error);
         return result;
     }
 
     Creator creator(store, settings, fileWords, format, observer, changeMoment);
     bool completed = false;
-    std::string failure;
+    std::optional<Refusal> failure;
     try {
         store.beginDirectWriting();
     } catch (const std::exception& error) {
-        port.showMessage(error.what(), Icon::Error);
+        result.failure = failureOf(error);
+        port.showMessage(result.failure->text, Icon::Error);
         return result;
     }
     try {
@@ -355,24 +375,25 @@ ImportResult importText(CIbStore& store, const ExchangeSettings& settings,
         completed = creator.createObjects(read.tables, *progress) &&
                     creator.createInfoitems(read.tables, *progress);
     } catch (const std::exception& error) {
-        failure = error.what();
+        failure = failureOf(error);
     }
     try {
         store.endDirectWriting(observer);
     } catch (const std::exception& error) {
-        if (failure.empty()) {
-            failure = error.what();
+        if (!failure) {
+            failure = failureOf(error);
         }
     }
     result.infoitems = creator.infoitems();
     result.truncated = creator.truncated();
 
-    if (!failure.empty() || !completed) {
-        if (!failure.empty()) {
-            port.showMessage(failure, Icon::Error);
+    if (failure || !completed) {
+        if (failure) {
+            port.showMessage(failure->text, Icon::Error);
         }
         port.showMessage(message(MessageId::ImportUnsuccessful, {baseTitle}), Icon::Exclamation);
-        result.status = failure.empty() ? ExchangeStatus::Cancelled : ExchangeStatus::Failed;
+        result.status = failure ? ExchangeStatus::Failed : ExchangeStatus::Cancelled;
+        result.failure = std::move(failure);
         return result;
     }
 

@@ -2,10 +2,12 @@
 
 #include "exchange/ExchangeWords.h"
 #include "language/PhraseOutcome.h"
+#include "model/Refusal.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct MomentFormat;
 // What an import did.
 struct ImportResult {
     ExchangeStatus status = ExchangeStatus::Failed;
+    // Why the import failed, as the user was told; nothing otherwise.
+    std::optional<Refusal> failure;
     // The infoitems the file stated (new rows, or alive rows that already stated the
     // same), object first, without repeats; filled on success when the settings ask
     // to show the imported information.

@@ -6,15 +6,14 @@ Analyser::Analyser(const SpecialWords& words, const MomentFormat& format, UserPo
     : words_(words), format_(format), port_(port) {}
 
 bool failWith(PhraseAnalysis& analysis, std::string message, CharRange range) {
-    analysis.errorMessage = std::move(message);
-    analysis.errorRange = range;
+    analysis.error = Refusal(std::move(message), range);
     return false;
 }
 
 bool errorCoversWholePhrase(const PhraseAnalysis& analysis) {
     return analysis.hasError() && !analysis.wordRanges.empty() &&
-           analysis.errorRange.first == analysis.wordRanges.front().first &&
-           analysis.errorRange.last == analysis.wordRanges.back().last;
+           analysis.error->range.first == analysis.wordRanges.front().first &&
+           analysis.error->range.last == analysis.wordRanges.back().last;
 }
 
 } // namespace tavlo

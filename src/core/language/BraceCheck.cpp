@@ -97,8 +97,7 @@ bool Analyser::checkBraces(PhraseAnalysis& analysis) const {
 }
 
 bool Analyser::run(PhraseAnalysis& analysis) const {
-    analysis.errorMessage.clear();
-    analysis.errorRange = {};
+    analysis.error.reset();
     splitWords(analysis);
     if (analysis.words.empty()) {
         analysis.tokens.clear();

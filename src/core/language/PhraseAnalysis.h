@@ -2,10 +2,12 @@
 
 #include "model/Moment.h"
 #include "model/NumberInterval.h"
+#include "model/Refusal.h"
 
 #include <array>
 #include <compare>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,14 +53,6 @@ struct PhraseToken {
     Moment moment;         // kind Moment
     int alias = 0;         // kind Alias: 1-based index into PhraseAnalysis::aliases
     int candidates = 0;    // 1-based index of the word's candidate list; 0 while not bound
-};
-
-// First and last character (code point) of a piece of the phrase, 1-based and
-// inclusive. (-1, -1) selects nothing.
-struct CharRange {
-    int first = 0;
-    int last = 0;
-    friend bool operator==(const CharRange&, const CharRange&) = default;
 };
 
 // Braces written around a word: opening ones before it, closing ones after it.
@@ -161,10 +155,11 @@ struct PhraseAnalysis {
     // Alias names in order of first appearance.
     std::vector<std::string> aliases;
 
-    std::string errorMessage; // empty when there is no error
-    CharRange errorRange;
+    // Why the phrase was refused, with the range of the words concerned; nothing
+    // while it is accepted.
+    std::optional<Refusal> error;
 
-    bool hasError() const { return !errorMessage.empty(); }
+    bool hasError() const { return error.has_value(); }
     int wordCount() const { return static_cast<int>(words.size()); }
     const PhraseToken& token(int position) const { return tokens[position - 1]; }
     TokenKind kind(int position) const { return tokens[position - 1].kind; }

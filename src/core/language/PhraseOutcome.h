@@ -1,8 +1,9 @@
 #pragma once
 
-#include "language/PhraseAnalysis.h"
+#include "model/Refusal.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,16 @@ struct ShownInfoitem {
 };
 
 // What running a phrase gives back: the lines to show, one per result of the
-// phrase (the infoitems of one line read as one chained statement), or the error
-// with the 1-based character range to select ((-1, -1) selects nothing).
+// phrase (the infoitems of one line read as one chained statement), or the refusal
+// with the 1-based character range to select (kNoCharRange selects nothing).
 struct PhraseOutcome {
     std::vector<std::vector<ShownInfoitem>> lines;
-    std::string errorMessage;
-    CharRange errorRange{-1, -1};
+    std::optional<Refusal> error;
     // The phrase could not be understood from its first word on: the caller takes
     // it as a request for information instead of reporting the error.
     bool notUnderstood = false;
 
-    bool hasError() const { return !errorMessage.empty(); }
+    bool hasError() const { return error.has_value(); }
 };
 
 } // namespace tavlo

@@ -26,5 +26,8 @@ inline constexpr std::string_view kSetTitlePrompt = "You can use another title f
 inline constexpr std::string_view kSetTitleNote = "Control+M inserts a new line";
 inline constexpr std::string_view kCompactCaption = "Compact";
 inline constexpr std::string_view kAboutCaption = "About Tavlo";
+// A command met a failure that is not the engine's (a fault of the program itself);
+// %1 is what the failure says.
+inline constexpr std::string_view kInternalError = "Internal error: %1";
 
 } // namespace tavlo::ui_text

@@ -2,6 +2,7 @@
 
 #include "model/InfoitemRow.h"
 #include "model/Moment.h"
+#include "model/Refusal.h"
 #include "storage/InfoitemQuery.h"
 #include "storage/StoreObservers.h"
 #include "storage/StructureSummary.h"
@@ -275,22 +276,22 @@ public:
 
     // --- Change groups --------------------------------------------------------
 
-    // Whether the current change group may be committed: an empty text, or the
-    // message that refuses it (clock behind the last change or the last save, a
-    // quantity informed, undone changes pending). May ask the user whether to drop
-    // the undone changes; on Yes tells `observer` which rows go and empties the
-    // redo stack.
-    std::string checkChangeGroup(UserPort& port, const MomentFormat& format,
-                                 RowChangeObserver* observer);
+    // Whether the current change group may be committed: nothing, or the refusal
+    // (clock behind the last change or the last save, a quantity informed, undone
+    // changes pending, or the user kept them). May ask the user whether to drop the
+    // undone changes; on Yes tells `observer` which rows go and empties the redo
+    // stack.
+    std::optional<Refusal> checkChangeGroup(UserPort& port, const MomentFormat& format,
+                                            RowChangeObserver* observer);
 
     // Ends the change group: a group that changed no infoitem row is cancelled; a
-    // group that fails the check stays open and its message is returned (the caller
-    // reports it and cancels); otherwise it is committed, the structure summary is
-    // brought up to date, and rows replaced by merged rows are replaced in `shownIds`
-    // and reported to `observer`. Returns the empty text unless refused.
-    std::string endChangeGroup(UserPort& port, const MomentFormat& format,
-                               RowChangeObserver* observer,
-                               std::vector<std::int32_t>* shownIds = nullptr);
+    // group that fails the check stays open and its refusal is returned (the caller
+    // reports it and cancels, see ChangeGroupGuard); otherwise it is committed, the
+    // structure summary is brought up to date, and rows replaced by merged rows are
+    // replaced in `shownIds` and reported to `observer`. Nothing unless refused.
+    std::optional<Refusal> endChangeGroup(UserPort& port, const MomentFormat& format,
+                                          RowChangeObserver* observer,
+                                          std::vector<std::int32_t>* shownIds = nullptr);
 
     // Discards the change group in progress (nothing when none is open), also after
     // a failed write, and restores the counters.

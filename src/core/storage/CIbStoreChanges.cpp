@@ -1,11 +1,11 @@
 // Change groups: their check, commit and cancellation, direct writing, and the
 // structure summary that they keep up to date.
 
-#include "model/UserPort.h"
 #include "model/MomentFormat.h"
+#include "model/UserPort.h"
 #include "resources/Messages.h"
-#include "storage/Engine.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
 
 #include <algorithm>
@@ -23,14 +23,14 @@ using storage::StorageError;
 namespace col = storage::col;
 namespace idx = storage::idx;
 
-std::string CIbStore::checkChangeGroup(UserPort& port, const MomentFormat& format,
-                                       RowChangeObserver* observer) {
+std::optional<Refusal> CIbStore::checkChangeGroup(UserPort& port, const MomentFormat& format,
+                                                  RowChangeObserver* observer) {
     if (lastChangeMoment_ == kForEver) {
-        return message(MessageId::ClockBeforeLastChange,
+        return Refusal(MessageId::ClockBeforeLastChange,
                        {formatMoment(savedLastChangeMoment_, kPrecisionSecond, format)});
     }
     if (lastSavedChangeMoment_ >= lastChangeMoment_) {
-        return message(MessageId::ClockBeforeLastSave,
+        return Refusal(MessageId::ClockBeforeLastSave,
                        {formatMoment(lastSavedChangeMoment_, kPrecisionSecond, format)});
     }
     for (std::int32_t id = lastInfoitemId_; id > savedLastInfoitemId_; --id) {
@@ -40,16 +40,16 @@ std::string CIbStore::checkChangeGroup(UserPort& port, const MomentFormat& forma
         }
         const std::optional<LinkValue> node = readLink(row->node);
         if (node && node->number != std::numeric_limits<double>::infinity()) {
-            return message(MessageId::CantInformQuantity);
+            return Refusal(MessageId::CantInformQuantity);
         }
     }
     if (redo_ != nullptr && !redo_->empty()) {
         if (lastSavedChangeMoment_ >= redo_->newestMoment()) {
-            return message(MessageId::ChangesPendingToRedo);
+            return Refusal(MessageId::ChangesPendingToRedo);
         }
         if (port.ask(message(MessageId::ConfirmDropPendingRedo), Buttons::YesNo, Icon::Question,
                      Answer::No) != Answer::Yes) {
-            return message(MessageId::ProcessCanceled);
+            return Refusal(MessageId::ProcessCanceled);
         }
         const std::int32_t firstGone = redo_->lastRemovedIdOfNewestUndo();
         if (observer != nullptr && firstGone != 0) {
@@ -57,23 +57,22 @@ std::string CIbStore::checkChangeGroup(UserPort& port, const MomentFormat& forma
         }
         redo_->clear();
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string CIbStore::endChangeGroup(UserPort& port, const MomentFormat& format,
-                                     RowChangeObserver* observer,
-                                     std::vector<std::int32_t>* shownIds) {
+std::optional<Refusal> CIbStore::endChangeGroup(UserPort& port, const MomentFormat& format,
+                                                RowChangeObserver* observer,
+                                                std::vector<std::int32_t>* shownIds) {
     if (directWriting_) {
-        return {};
+        return std::nullopt;
     }
     if (changeFlags_ <= (kTextAdded | kLinkAdded)) {
         // Concepts that no infoitem uses are not kept.
         cancelChangeGroup();
-        return {};
+        return std::nullopt;
     }
-    std::string error = checkChangeGroup(port, format, observer);
-    if (!error.empty()) {
-        return error;
+    if (std::optional<Refusal> refusal = checkChangeGroup(port, format, observer)) {
+        return refusal;
     }
     commitChangeGroup(observer);
 
@@ -92,7 +91,7 @@ std::string CIbStore::endChangeGroup(UserPort& port, const MomentFormat& format,
             observer->infoitemsReplaced(replaced);
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 void CIbStore::commitChangeGroup(RowChangeObserver* observer) {

@@ -1,13 +1,15 @@
 #include "panes/CTavloVis.h"
 
-#include "model/UserPort.h"
 #include "document/CTavloDoc.h"
 #include "model/InfoitemCell.h"
-#include "views/TextMeasurer.h"
-#include "resources/UiTexts.h"
+#include "model/InternalError.h"
+#include "model/UserPort.h"
 #include "panes/CViga.h"
 #include "panes/CVisPared.h"
 #include "panes/ViewHost.h"
+#include "resources/UiTexts.h"
+#include "storage/Engine.h"
+#include "views/TextMeasurer.h"
 #include "widgets/QtText.h"
 
 #include <QFontMetrics>
@@ -148,11 +150,12 @@ CTavloVis::PhraseResult CTavloVis::runPhrase(const QString& phrase, bool matchCa
     PhraseResult result;
     const PhraseOutcome outcome =
         document_.tellMe(phrase.toStdString(), host_.presentMoment(), matchCase);
+    const Refusal refusal = outcome.error.value_or(Refusal());
     if (outcome.notUnderstood) {
         // A text that is no sentence at all asks for information; until the Show
         // information dialog exists the user is told that it was not understood.
-        result.message = qt(outcome.errorMessage);
-        result.range = outcome.errorRange;
+        result.message = qt(refusal.text);
+        result.range = refusal.range;
         return result;
     }
     if (!outcome.hasError() && !outcome.lines.empty()) {
@@ -160,8 +163,8 @@ CTavloVis::PhraseResult CTavloVis::runPhrase(const QString& phrase, bool matchCa
         return result;
     }
     host_.focusPhraseBar();
-    result.range = outcome.errorRange;
-    result.message = qt(outcome.errorMessage);
+    result.range = refusal.range;
+    result.message = qt(refusal.text);
     return result;
 }
 
@@ -186,9 +189,13 @@ bool CTavloVis::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
             host_.port().showMessage(ui_text::kGeneratingViewsCanceled, Icon::Exclamation);
             return false;
         }
-    } catch (const std::exception& error) {
+    } catch (const storage::StorageError& error) {
         showPanes();
         host_.port().showMessage(error.what(), Icon::Error);
+        return false;
+    } catch (const std::exception& error) {
+        showPanes();
+        showInternalError(host_.port(), error);
         return false;
     }
     showPanes();

@@ -1,8 +1,11 @@
 #include "core/document/DocumentTestSupport.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 #include "storage/OpenFailure.h"
 
+#include <functional>
 #include <sodium.h>
+#include <stdexcept>
 
 namespace tavlo::test {
 namespace {
@@ -593,6 +596,72 @@ TEST_F(DocumentTest, SavingABaseTakenBackBeforeItsLastSaveAsksFirst) {
         EXPECT_EQ(rows(*doc), "1 1 2 3 [0,2147483647] " + std::to_string(kStart) + " " +
                                   std::to_string(now()) + "\n");
         EXPECT_FALSE(doc->canSave());
+    }
+}
+
+// A user port whose every question fails the way a fault of the program would.
+class FaultyQuestionsPort : public TestUserPort {
+public:
+    Answer ask(std::string_view, Buttons, Icon, Answer) override {
+        throw std::logic_error("no answer for this question");
+    }
+};
+
+TEST_F(DocumentTest, AFaultInsideACommandIsAnInternalErrorAndLeavesTheBaseAsItWas) {
+    // Each command writes its rows and then reaches the change-group check, which asks
+    // whether to drop the undone change: the question fails with the rows written.
+    const std::string internalError =
+        formatMessage(ui_text::kInternalError, {"no answer for this question"});
+    const struct {
+        const char* name;
+        std::function<void(CTavloDoc&, std::int32_t alive)> run;
+    } commands[] = {
+        {"a phrase",
+         [&](CTavloDoc& doc, std::int32_t) {
+             const PhraseOutcome outcome =
+                 doc.tellMe("a n car wh n colour s red", Moment::fromClock(now()), false);
+             EXPECT_EQ(refusalText(outcome.error), internalError);
+         }},
+        {"destroying the selection",
+         [](CTavloDoc& doc, std::int32_t alive) {
+             const auto row = doc.infoBase().readInfoitem(alive);
+             doc.selectInfoitem(SelectedInfoitem{alive, row->node, row->leaf});
+             EXPECT_FALSE(doc.destroySelected());
+             EXPECT_TRUE(doc.isInfoitemSelected(alive));
+         }},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        TempDir folder;
+        FaultyQuestionsPort faulty;
+        CTavloDoc doc(faulty, clock, format, words);
+        ASSERT_TRUE(doc.newDocument(folder / "base.tvl"));
+        const std::int32_t alive = fact(doc, "person", "name", "Ann");
+        ASSERT_EQ(endGroup(doc), "");
+        clock.advance(10);
+        fact(doc, "person", "name", "Bea");
+        ASSERT_EQ(endGroup(doc), "");
+        clock.advance(10);
+        doc.undo(nullptr);
+        ASSERT_TRUE(doc.canRedo());
+        clock.advance(10);
+        CIbStore& store = doc.infoBase();
+        const auto snapshot = [&store] {
+            return dumpBase(*store.database()) + std::to_string(store.lastTextId()) + " " +
+                   std::to_string(store.lastLinkId()) + " " +
+                   std::to_string(store.lastInfoitemId());
+        };
+        const std::string before = snapshot();
+        const std::size_t messagesBefore = faulty.messages().size();
+
+        command.run(doc, alive);
+
+        ASSERT_EQ(faulty.messages().size(), messagesBefore + 1);
+        EXPECT_EQ(faulty.messages().back().text, internalError);
+        EXPECT_EQ(faulty.messages().back().icon, Icon::Error);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(store.changeFlags(), 0); // no change group left open
+        EXPECT_TRUE(doc.canRedo());
     }
 }
 

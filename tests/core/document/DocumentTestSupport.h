@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/storage/StoreTestSupport.h"
 #include "document/CTavloDoc.h"
-#include "model/SpecialWords.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
-#include "core/storage/StoreTestSupport.h"
+#include "model/SpecialWords.h"
+#include "support/RefusalText.h"
 #include "support/TestEnvironment.h"
 #include "support/TestUserPort.h"
 
@@ -101,7 +102,7 @@ protected:
         return state(doc, node, stem, text(doc, datum));
     }
     std::string endGroup(CTavloDoc& doc) {
-        return doc.infoBase().endChangeGroup(port, format, &doc);
+        return refusalText(doc.infoBase().endChangeGroup(port, format, &doc));
     }
     std::string rows(CTavloDoc& doc) { return dumpRows(*doc.infoBase().database()); }
 

@@ -4,10 +4,11 @@
 // TAVLO_LONG_TESTS=1 runs many more steps; TAVLO_HISTORY_SEED=<n> replays a seed;
 // TAVLO_HISTORY_TRACE=1 writes every step to the standard error.
 
+#include "core/storage/StoreTestSupport.h"
 #include "document/History.h"
 #include "model/NumberInterval.h"
 #include "resources/Messages.h"
-#include "core/storage/StoreTestSupport.h"
+#include "support/RefusalText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -297,7 +298,7 @@ protected:
             }
         }
         const std::size_t asked = port.questions().size();
-        const std::string error = store.endChangeGroup(port, format, &observer);
+        const std::string error = refusalText(store.endChangeGroup(port, format, &observer));
         EXPECT_EQ(error, expected);
         EXPECT_EQ(port.questions().size(), asked + (ask ? 1 : 0));
         if (!error.empty()) {

@@ -1,8 +1,9 @@
 #include "document/History.h"
 
+#include "core/storage/StoreTestSupport.h"
 #include "model/NumberInterval.h"
 #include "resources/Messages.h"
-#include "core/storage/StoreTestSupport.h"
+#include "support/RefusalText.h"
 
 namespace tavlo::test {
 namespace {
@@ -204,14 +205,14 @@ void takeBackBeforeTheSave(CIbStore& base, History& history, TestUserPort& port)
         base.findOrAddLink(NumberInterval::kInfinity, base.findOrAddText("person", words));
     const std::int32_t name = base.findOrAddText("name", words);
     base.addInfoitem(nullptr, person, name, base.findOrAddText("Ann", words), 0, kForEver, 100);
-    ASSERT_EQ(base.endChangeGroup(port, format, nullptr), "");
+    ASSERT_EQ(refusalText(base.endChangeGroup(port, format, nullptr)), "");
     base.endInfoitem(nullptr, 1, 200);
     base.addInfoitem(nullptr, person, name, base.findOrAddText("Bea", words), 0, kForEver, 200);
-    ASSERT_EQ(base.endChangeGroup(port, format, nullptr), "");
+    ASSERT_EQ(refusalText(base.endChangeGroup(port, format, nullptr)), "");
     history.save(nullptr, port, format, 200);
     base.addInfoitem(nullptr, person, base.findOrAddText("age", words),
                      -base.findOrAddLink(30, base.findOrAddText("years", words)), 0, kForEver, 250);
-    ASSERT_EQ(base.endChangeGroup(port, format, nullptr), "");
+    ASSERT_EQ(refusalText(base.endChangeGroup(port, format, nullptr)), "");
     history.undo(nullptr, port, format);
     history.undo(nullptr, port, format);
     ASSERT_EQ(base.lastChangeMoment(), 100);

@@ -1,8 +1,8 @@
 #include "exchange/ImportTables.h"
 
-#include "settings/ExchangeSettings.h"
 #include "exchange/ExchangeWords.h"
 #include "model/SpecialWords.h"
+#include "settings/ExchangeSettings.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -54,7 +54,7 @@ TEST(ImportTablesTest, SplitsLinesIntoCellsAndTables) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ImportTables read = readImportTables(c.text, c.separator, quoting("\""), "f");
-        EXPECT_EQ(read.error, "");
+        EXPECT_FALSE(read.error.has_value()) << read.error->text;
         EXPECT_EQ(show(read), c.tables);
     }
 }

@@ -1,9 +1,10 @@
 #include "language/Analyser.h"
 
-#include "model/SpecialWords.h"
 #include "model/MomentFormat.h"
+#include "model/SpecialWords.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
+#include "support/RefusalText.h"
 #include "support/TestUserPort.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST_F(AnalyserTest, BraceWordsOfSeveralCharactersAreFoundInWords) {
 TEST_F(AnalyserTest, LongWordIsCutAndAnalysisGoesOn) {
     const std::string colour(300, 'r');
     const PhraseAnalysis analysis = analyse("a car wh colour s " + colour);
-    ASSERT_FALSE(analysis.hasError()) << analysis.errorMessage;
+    ASSERT_FALSE(analysis.hasError()) << refusalText(analysis.error);
     EXPECT_EQ(analysis.words.back(), std::string(255, 'r'));
     EXPECT_EQ(analysis.wordRanges.back(), (CharRange{19, 318}));
     EXPECT_EQ(port.statusMessages(),
@@ -234,8 +235,8 @@ TEST_F(AnalyserTest, ErrorsCarryMessageAndRange) {
     };
     for (const auto& c : cases) {
         const PhraseAnalysis analysis = analyse(c.phrase);
-        EXPECT_EQ(analysis.errorMessage, message(c.id)) << c.name;
-        EXPECT_EQ(analysis.errorRange, c.range) << c.name;
+        EXPECT_EQ(refusalText(analysis.error), message(c.id)) << c.name;
+        EXPECT_EQ(refusalRange(analysis.error), c.range) << c.name;
     }
 }
 
@@ -291,7 +292,7 @@ TEST_F(AnalyserTest, AnalysesInBothOrders) {
     };
     for (const auto& c : cases) {
         const PhraseAnalysis analysis = analyse(c.phrase);
-        EXPECT_FALSE(analysis.hasError()) << c.name << ": " << analysis.errorMessage;
+        EXPECT_FALSE(analysis.hasError()) << c.name << ": " << refusalText(analysis.error);
         EXPECT_EQ(rendered(analysis), c.expected) << c.name;
     }
 }
@@ -360,7 +361,7 @@ TEST_F(AnalyserTest, EveryGroupingOfSeveralOperatorsIsFound) {
     };
     for (const auto& [phrase, count] : cases) {
         const PhraseAnalysis analysis = analyse(phrase);
-        ASSERT_FALSE(analysis.hasError()) << phrase << ": " << analysis.errorMessage;
+        ASSERT_FALSE(analysis.hasError()) << phrase << ": " << refusalText(analysis.error);
         EXPECT_EQ(analysis.analyses.at(0).size(), count) << phrase;
     }
 }
@@ -368,8 +369,8 @@ TEST_F(AnalyserTest, EveryGroupingOfSeveralOperatorsIsFound) {
 TEST_F(AnalyserTest, CancellingTheEnumerationStopsTheRun) {
     port.scriptCancelAtStep(1);
     const PhraseAnalysis analysis = analyse("a car wh colour s red or blue");
-    EXPECT_EQ(analysis.errorMessage, message(MessageId::ProcessCanceled));
-    EXPECT_EQ(analysis.errorRange, (CharRange{-1, -1}));
+    EXPECT_EQ(refusalText(analysis.error), message(MessageId::ProcessCanceled));
+    EXPECT_EQ(refusalRange(analysis.error), (CharRange{-1, -1}));
     EXPECT_EQ(port.progressCaptions(),
               std::vector<std::string>{message(MessageId::AnalysingProgress)});
     ASSERT_EQ(port.messages().size(), 1U);
@@ -406,7 +407,7 @@ TEST_F(AnalyserTest, RandomPhrasesNeverCrashOrHang) {
         const PhraseAnalysis analysis = analyse(phrase);
         const int size = static_cast<int>(utf8::length(phrase));
         if (analysis.hasError()) {
-            const CharRange r = analysis.errorRange;
+            const CharRange r = refusalRange(analysis.error);
             const bool none = r == CharRange{-1, -1};
             EXPECT_TRUE(none || (1 <= r.first && r.first <= r.last && r.last <= size)) << phrase;
             continue;

@@ -2,6 +2,7 @@
 #include "language/PhraseOutcome.h"
 #include "model/InfoitemCell.h"
 #include "storage/CellReaders.h"
+#include "support/RefusalText.h"
 
 #include <cstring>
 #include <regex>
@@ -56,7 +57,7 @@ protected:
         clock.advance(1);
         const PhraseOutcome outcome = doc.tellMe(phrase, present, false);
         if (outcome.hasError() || outcome.notUnderstood) {
-            return "error: " + outcome.errorMessage;
+            return "error: " + refusalText(outcome.error);
         }
         std::string out;
         for (const auto& line : outcome.lines) {

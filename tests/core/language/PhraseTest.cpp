@@ -3,6 +3,7 @@
 #include "model/InfoitemCell.h"
 #include "resources/Messages.h"
 #include "storage/CellReaders.h"
+#include "support/RefusalText.h"
 
 #include <random>
 
@@ -22,9 +23,9 @@ protected:
         clock.advance(1);
         const PhraseOutcome outcome = doc->tellMe(phrase, present, matchCase);
         if (outcome.hasError()) {
-            return "error: " + outcome.errorMessage + " @" +
-                   std::to_string(outcome.errorRange.first) + "-" +
-                   std::to_string(outcome.errorRange.last);
+            return "error: " + refusalText(outcome.error) + " @" +
+                   std::to_string(refusalRange(outcome.error).first) + "-" +
+                   std::to_string(refusalRange(outcome.error).last);
         }
         std::string out;
         for (const auto& line : outcome.lines) {
@@ -125,8 +126,8 @@ TEST_F(PhraseErrorTest, EveryMistakeGivesItsMessageAndRangeAndChangesNothing) {
         const PhraseOutcome outcome = doc->tellMe(c.phrase, present, false);
         const CharRange expected = c.at == all ? CharRange{1, static_cast<int>(c.phrase.size())}
                                                : rangeOf(c.phrase, c.at, c.occurrence);
-        EXPECT_EQ(outcome.errorMessage, c.message) << c.phrase;
-        EXPECT_EQ(outcome.errorRange, expected) << c.phrase;
+        EXPECT_EQ(refusalText(outcome.error), c.message) << c.phrase;
+        EXPECT_EQ(refusalRange(outcome.error), expected) << c.phrase;
         EXPECT_TRUE(outcome.lines.empty()) << c.phrase;
         EXPECT_EQ(snapshot(*doc), before) << c.phrase;
     }
@@ -136,8 +137,8 @@ TEST_F(PhraseErrorTest, CancellingTheChoiceStopsTheRun) {
     port.scriptChoice(std::nullopt);
     const std::string before = snapshot(*doc);
     const PhraseOutcome outcome = doc->tellMe("a car wh n size s big", present, false);
-    EXPECT_EQ(outcome.errorMessage, message(MessageId::ProcessCanceled));
-    EXPECT_EQ(outcome.errorRange, (CharRange{-1, -1}));
+    EXPECT_EQ(refusalText(outcome.error), message(MessageId::ProcessCanceled));
+    EXPECT_EQ(refusalRange(outcome.error), (CharRange{-1, -1}));
     EXPECT_EQ(snapshot(*doc), before);
 }
 
@@ -197,7 +198,7 @@ TEST_F(PhraseTest, NewInfoitemsTakeTheirIntervalFromVerbAndTimePart) {
     };
     for (const auto& c : cases) {
         const PhraseOutcome outcome = doc->tellMe(c.phrase, present, false);
-        ASSERT_EQ(outcome.errorMessage, "") << c.phrase;
+        ASSERT_EQ(refusalText(outcome.error), "") << c.phrase;
         ASSERT_EQ(outcome.lines.size(), 1u) << c.phrase;
         const std::optional<InfoitemRow> row = doc->infoBase().readInfoitem(outcome.lines[0][0].id);
         ASSERT_TRUE(row) << c.phrase;
@@ -342,8 +343,8 @@ TEST_F(PhraseErrorTest, RandomPhrasesNeverCrashAndFailuresChangeNothing) {
         const PhraseOutcome outcome = doc->tellMe(phrase, present, random() % 2 == 0);
         if (outcome.hasError()) {
             ++failures;
-            EXPECT_EQ(snapshot(*doc), before) << phrase << ": " << outcome.errorMessage;
-            const CharRange r = outcome.errorRange;
+            EXPECT_EQ(snapshot(*doc), before) << phrase << ": " << refusalText(outcome.error);
+            const CharRange r = refusalRange(outcome.error);
             EXPECT_TRUE(r == (CharRange{-1, -1}) || (1 <= r.first && r.first <= r.last &&
                                                      r.last <= static_cast<int>(phrase.size())))
                 << phrase;

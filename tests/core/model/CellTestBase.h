@@ -1,11 +1,12 @@
 #pragma once
 
-#include "model/SpecialWords.h"
 #include "model/InfoitemCell.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
+#include "model/SpecialWords.h"
 #include "storage/CIbStore.h"
 #include "storage/CellReaders.h"
+#include "support/RefusalText.h"
 #include "support/TestEnvironment.h"
 #include "support/TestUserPort.h"
 
@@ -45,7 +46,7 @@ protected:
         age = add(person, "age", -store.findOrAddLink(7, 0));
         load = add(car, "load", -store.findOrAddLink(NumberInterval::kInfinity, text("kg")));
         built = add(car, "built", text("2009/01/05"));
-        ASSERT_EQ(store.endChangeGroup(port, format, nullptr), "");
+        ASSERT_EQ(refusalText(store.endChangeGroup(port, format, nullptr)), "");
     }
 
     std::int32_t text(const std::string& title) { return store.findOrAddText(title, words); }

@@ -1,5 +1,6 @@
-#include "resources/Messages.h"
 #include "core/storage/StoreTestSupport.h"
+#include "resources/Messages.h"
+#include "support/RefusalText.h"
 
 #include <random>
 
@@ -114,7 +115,7 @@ TEST_F(RowsTest, StatementsMergeWithOverlappingAndTouchingRows) {
             EXPECT_EQ(base.addInfoitem(&seen, 1, 2, 3, s.initial, s.final, s.moment), s.expectedId);
             if (s.commit) {
                 std::vector<std::int32_t> shown{1, 2};
-                EXPECT_EQ(base.endChangeGroup(port, format, &seen, &shown), "");
+                EXPECT_EQ(refusalText(base.endChangeGroup(port, format, &seen, &shown)), "");
                 for (const auto& group : seen.replaced) {
                     replaced.insert(replaced.end(), group.begin(), group.end());
                     for (const auto& [from, to] : group) {

@@ -1,6 +1,7 @@
+#include "core/storage/StoreTestSupport.h"
 #include "resources/Messages.h"
 #include "storage/OpenFailure.h"
-#include "core/storage/StoreTestSupport.h"
+#include "support/RefusalText.h"
 
 #include <csignal>
 #include <random>
@@ -21,7 +22,7 @@ void makeSavedBase(const std::filesystem::path& path) {
     const std::int32_t name = store.findOrAddText("name", words);
     store.addInfoitem(nullptr, person, name, store.findOrAddText("Ann", words), 0, kForEver, 100);
     TestUserPort port;
-    ASSERT_EQ(store.endChangeGroup(port, MomentFormat{}, nullptr), "");
+    ASSERT_EQ(refusalText(store.endChangeGroup(port, MomentFormat{}, nullptr)), "");
     store.commitOuter();
     store.close();
 }
@@ -66,7 +67,7 @@ TEST(IbStoreTest, ABaseWithoutInfoitemRowsIsDeletedWhenClosed) {
     const std::int32_t person = store.findOrAddLink(NumberInterval::kInfinity, 1);
     store.addInfoitem(nullptr, person, store.findOrAddText("name", words), 1, 0, kForEver, 100);
     TestUserPort port;
-    ASSERT_EQ(store.endChangeGroup(port, MomentFormat{}, nullptr), "");
+    ASSERT_EQ(refusalText(store.endChangeGroup(port, MomentFormat{}, nullptr)), "");
     store.close();
     EXPECT_FALSE(std::filesystem::exists(dir / "unsaved.tvl"));
 
@@ -97,7 +98,7 @@ TEST(IbStoreTest, OpenReadsCountersMomentsAndSummary) {
 
     // A destruction later than every creation is the last change.
     EXPECT_TRUE(store.endInfoitem(nullptr, 1, 300));
-    ASSERT_EQ(store.endChangeGroup(port, MomentFormat{}, nullptr), "");
+    ASSERT_EQ(refusalText(store.endChangeGroup(port, MomentFormat{}, nullptr)), "");
     EXPECT_TRUE(store.hasUnsavedChanges());
     store.commitOuter();
     store.close();
@@ -238,7 +239,7 @@ TEST(IbStoreTest, ControlDatabaseMovesBetweenBlobAndFile) {
 
     // Unsaved changes are given up by the embedding, as when closing.
     store.endInfoitem(nullptr, 1, 200);
-    ASSERT_EQ(store.endChangeGroup(port, MomentFormat{}, nullptr), "");
+    ASSERT_EQ(refusalText(store.endChangeGroup(port, MomentFormat{}, nullptr)), "");
     EXPECT_TRUE(store.embedControlDatabase(dir / "control.tvl", port));
     EXPECT_EQ(store.database()->transactionDepth(), 1);
     EXPECT_EQ(store.lastChangeMoment(), 100);
@@ -284,7 +285,7 @@ TEST(IbStoreTest, AKilledProgramLeavesTheLastSave) {
         const std::int32_t name = store.findOrAddText("name", words);
         store.addInfoitem(nullptr, person, name, store.findOrAddText("Ann", words), 0, kForEver,
                           100);
-        if (!store.endChangeGroup(port, MomentFormat{}, nullptr).empty()) {
+        if (!refusalText(store.endChangeGroup(port, MomentFormat{}, nullptr)).empty()) {
             _exit(2);
         }
         store.commitOuter();
@@ -292,7 +293,7 @@ TEST(IbStoreTest, AKilledProgramLeavesTheLastSave) {
             store.addInfoitem(nullptr, person, name,
                               store.findOrAddText("Bea " + std::to_string(i), words), 0, kForEver,
                               200 + i);
-            if (!store.endChangeGroup(port, MomentFormat{}, nullptr).empty()) {
+            if (!refusalText(store.endChangeGroup(port, MomentFormat{}, nullptr)).empty()) {
                 _exit(3);
             }
         }
@@ -329,7 +330,7 @@ TEST(IbStoreTest, AChangeWithoutTheOuterTransactionWaitsForTheSave) {
     SpecialWords words;
     store.addInfoitem(nullptr, 1, store.findOrAddText("age", words),
                       store.findOrAddText("30", words), 0, kForEver, 200);
-    ASSERT_EQ(store.endChangeGroup(port, MomentFormat{}, nullptr), "");
+    ASSERT_EQ(refusalText(store.endChangeGroup(port, MomentFormat{}, nullptr)), "");
     EXPECT_EQ(store.database()->transactionDepth(), 1);
     store.rollbackOuter();
     EXPECT_EQ(dumpBase(*store.database()), saved);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "model/SpecialWords.h"
 #include "model/MomentFormat.h"
-#include "storage/Engine.h"
+#include "model/SpecialWords.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
+#include "support/RefusalText.h"
 #include "support/TestEnvironment.h"
 #include "support/TestUserPort.h"
 
@@ -140,7 +141,7 @@ protected:
         return store.findOrAddLink(NumberInterval::kInfinity, text(entity));
     }
     std::string endGroup(std::vector<std::int32_t>* shown = nullptr) {
-        return store.endChangeGroup(port, format, &observer, shown);
+        return refusalText(store.endChangeGroup(port, format, &observer, shown));
     }
     std::string rows() { return dumpRows(*store.database()); }
 
