@@ -4,8 +4,8 @@
 // wrapper over raw SQLite statements, the plain connection the raw side works
 // through, a temporary folder and a user port that asks nothing.
 
-#include "model/UserPort.h"
 #include "model/SpecialWords.h"
+#include "model/UserPort.h"
 #include "storage/CIbStore.h"
 
 #include <chrono>

@@ -7,15 +7,15 @@
 //                                        five infoitems each)
 
 #include "BenchSupport.h"
-#include "settings/ExchangeSettings.h"
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"
-#include "model/SpecialWords.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
-#include "storage/Engine.h"
+#include "model/SpecialWords.h"
+#include "settings/ExchangeSettings.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
 
 #include <cstdio>

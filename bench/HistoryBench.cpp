@@ -10,15 +10,15 @@
 // that every option but "keep all" has history to forget.
 
 #include "BenchSupport.h"
-#include "model/UserPort.h"
 #include "document/Compaction.h"
 #include "document/History.h"
-#include "model/SpecialWords.h"
 #include "model/Clock.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
-#include "storage/Engine.h"
+#include "model/SpecialWords.h"
+#include "model/UserPort.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 //   tavlo-bench-store [N ...]     (infoitems; default 100000 1000000)
 
 #include "BenchSupport.h"
-#include "model/UserPort.h"
-#include "model/SpecialWords.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
-#include "storage/Engine.h"
+#include "model/SpecialWords.h"
+#include "model/UserPort.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/InfoitemQuery.h"
 #include "storage/Schema.h"
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "app/CTavloApp.h"
 #include "app/CVentaHij.h"
 #include "app/CVentaPri.h"
-#include "widgets/StatusLine.h"
-#include "app/CTavloApp.h"
 #include "document/CTavloDoc.h"
-#include "widgets/PhraseBar.h"
 #include "model/InfoitemCell.h"
 #include "model/NumberInterval.h"
-#include "support/TestEnvironment.h"
 #include "panes/CTavloVis.h"
+#include "support/TestEnvironment.h"
+#include "widgets/PhraseBar.h"
+#include "widgets/StatusLine.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -77,7 +77,7 @@ bool heldByAnother(const fs::path& path) {
 // open base whose name maps to the same one holds it; then the standard name
 // followed by the first number whose file is missing or held by no one.
 fs::path freeControlFilePath(const fs::path& base) {
-    const fs::path standard = controlFilePath(base);
+    fs::path standard = controlFilePath(base);
     if (!heldByAnother(standard)) {
         return standard;
     }

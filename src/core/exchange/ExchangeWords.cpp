@@ -1,7 +1,7 @@
 #include "exchange/ExchangeWords.h"
 
-#include "settings/ExchangeSettings.h"
 #include "model/TextFold.h"
+#include "settings/ExchangeSettings.h"
 
 #include <string>
 

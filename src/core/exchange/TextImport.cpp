@@ -222,7 +222,10 @@ bool Creator::createObjects(const std::vector<ImportTable>& tables, ProgressWind
                 objects[r] = newObject(entity);
                 if (!connector.empty() && !id.empty()) {
                     // The first row with a key keeps it.
-                    rowKeys_.try_emplace(keyText(id) + connector + name, objects[r]);
+                    std::string key = keyText(id);
+                    key += connector;
+                    key += name;
+                    rowKeys_.try_emplace(std::move(key), objects[r]);
                 }
             } else {
                 objects[r] = objects[r - 1];

@@ -1,9 +1,9 @@
 // Finding the analyses of each sentence: the operands of its operators and the word
 // orders of the simple sentences they leave.
 
-#include "model/UserPort.h"
 #include "language/Analyser.h"
 #include "language/SentenceGrammar.h"
+#include "model/UserPort.h"
 #include "resources/Messages.h"
 
 #include <algorithm>

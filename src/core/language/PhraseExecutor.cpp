@@ -8,8 +8,8 @@
 #include "model/MomentFormat.h"
 #include "model/TextFold.h"
 #include "resources/Messages.h"
-#include "storage/Engine.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
 
 #include <algorithm>

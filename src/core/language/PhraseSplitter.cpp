@@ -1,8 +1,8 @@
 // Splitting a phrase into words: quoting, braces and the length limit.
 
-#include "model/UserPort.h"
 #include "language/Analyser.h"
 #include "model/SpecialWords.h"
+#include "model/UserPort.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
 

@@ -1,8 +1,8 @@
 // Writing moments for display and reading the moments the user types.
 
-#include "model/UserPort.h"
 #include "model/LocalTime.h"
 #include "model/MomentFormat.h"
+#include "model/UserPort.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
 

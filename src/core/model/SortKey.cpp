@@ -104,7 +104,7 @@ double sortNumber(const NumberInterval& number) {
 void SortKey::setText(std::string_view source, const MomentFormat& format) {
     text = foldText(source);
     if (const std::optional<double> date = readDate(text, format)) {
-        text.assign(1, ' ');  // a date sorts before every text
+        text.assign(1, ' '); // a date sorts before every text
         number = NumberInterval::single(*date);
     }
 }

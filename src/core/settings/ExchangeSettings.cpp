@@ -1,7 +1,7 @@
 #include "settings/ExchangeSettings.h"
 
-#include "settings/Profile.h"
 #include "model/Utf8.h"
+#include "settings/Profile.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "settings/MacroTable.h"
 
-#include "settings/Profile.h"
 #include "resources/Messages.h"
+#include "settings/Profile.h"
 
 #include <algorithm>
 #include <cstdint>

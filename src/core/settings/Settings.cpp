@@ -1,7 +1,7 @@
 #include "settings/Settings.h"
 
-#include "settings/Profile.h"
 #include "model/Utf8.h"
+#include "settings/Profile.h"
 
 #include <array>
 #include <string_view>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "model/MomentFormat.h"
+#include "model/SpecialWords.h"
 #include "settings/ExchangeSettings.h"
 #include "settings/FontDescription.h"
 #include "settings/MacroTable.h"
 #include "settings/PrintSettings.h"
-#include "model/SpecialWords.h"
-#include "model/MomentFormat.h"
 
 #include <cstddef>
 #include <string>

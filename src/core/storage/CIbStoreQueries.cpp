@@ -4,8 +4,8 @@
 #include "model/TextFold.h"
 #include "model/TextPattern.h"
 #include "model/TitleOrder.h"
-#include "storage/Engine.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
 
 #include <algorithm>

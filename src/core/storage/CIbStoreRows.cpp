@@ -2,8 +2,8 @@
 
 #include "model/Moment.h"
 #include "model/TextFold.h"
-#include "storage/Engine.h"
 #include "storage/CIbStore.h"
+#include "storage/Engine.h"
 #include "storage/Schema.h"
 
 #include <algorithm>

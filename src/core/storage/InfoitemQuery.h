@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Tense.h"
 #include "model/Moment.h"
 #include "model/NumberInterval.h"
+#include "model/Tense.h"
 
 #include <cstdint>
 #include <vector>

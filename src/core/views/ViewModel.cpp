@@ -111,10 +111,9 @@ std::vector<std::vector<ShownInfoitem>>
 ViewModel::rowsNotShown(const std::vector<InfoitemRow>& rows) const {
     std::vector<std::vector<ShownInfoitem>> missing;
     for (const InfoitemRow& row : rows) {
-        const bool shown = std::any_of(lines_.lines().begin(), lines_.lines().end(),
-                                       [&](const SpokenLine& line) {
-                                           return showsUnshaded(line, row.id);
-                                       });
+        const bool shown =
+            std::any_of(lines_.lines().begin(), lines_.lines().end(),
+                        [&](const SpokenLine& line) { return showsUnshaded(line, row.id); });
         if (!shown) {
             missing.push_back({ShownInfoitem{row.id, 1}});
         }

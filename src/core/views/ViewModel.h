@@ -54,7 +54,8 @@ public:
 
     // Of `rows`, those that no unshaded cell shows, one line each with the object
     // first.
-    std::vector<std::vector<ShownInfoitem>> rowsNotShown(const std::vector<InfoitemRow>& rows) const;
+    std::vector<std::vector<ShownInfoitem>>
+    rowsNotShown(const std::vector<InfoitemRow>& rows) const;
 
     // Takes in a change of the base that concerns the cells: changed infoitems are
     // shaded and their replacements shown next to them, infoitems alive again lose

@@ -1,25 +1,25 @@
 #include "app/CTavloApp.h"
 
 #include "app/CVentaHij.h"
-#include "widgets/HelpWindow.h"
-#include "settings/InstallerLeftovers.h"
-#include "storage/Engine.h"
 #include "app/CVentaPri.h"
-#include "dialogs/MomentFormatDialog.h"
 #include "app/InstanceServer.h"
-#include "widgets/StatusLine.h"
-#include "document/Compaction.h"
 #include "dialogs/CompactDialog.h"
+#include "dialogs/KeywordsDialog.h"
+#include "dialogs/MomentFormatDialog.h"
 #include "dialogs/PasswordRequestDialog.h"
 #include "dialogs/SetPasswordDialog.h"
 #include "document/CTavloDoc.h"
-#include "dialogs/KeywordsDialog.h"
-#include "widgets/PhraseBar.h"
+#include "document/Compaction.h"
 #include "model/Clock.h"
+#include "panes/CTavloVis.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
-#include "panes/CTavloVis.h"
+#include "settings/InstallerLeftovers.h"
+#include "storage/Engine.h"
+#include "widgets/HelpWindow.h"
+#include "widgets/PhraseBar.h"
 #include "widgets/QtText.h"
+#include "widgets/StatusLine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,7 +38,6 @@
 namespace tavlo {
 
 namespace {
-
 
 // The face the Windows program used by default has no counterpart here: it stands
 // for the desktop's sans-serif face.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "widgets/DialogRunner.h"
-#include "settings/Profile.h"
 #include "app/QtUserPort.h"
-#include "settings/Settings.h"
-#include "document/DocumentView.h"
 #include "document/CTavloDoc.h"
+#include "document/DocumentView.h"
 #include "model/PresentMoment.h"
 #include "panes/ViewHost.h"
+#include "settings/Profile.h"
+#include "settings/Settings.h"
+#include "widgets/DialogRunner.h"
 
 #include <QFont>
 #include <QObject>

@@ -1,9 +1,9 @@
 // The Export and Import commands of the application: the dialog, then the text
 // exchange of the core on the active document.
 
-#include "dialogs/ExchangeDialog.h"
-#include "app/CVentaPri.h"
 #include "app/CTavloApp.h"
+#include "app/CVentaPri.h"
+#include "dialogs/ExchangeDialog.h"
 #include "document/CTavloDoc.h"
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"

@@ -1,12 +1,12 @@
 #include "app/CVentaPri.h"
 
-#include "app/CVentaHij.h"
-#include "widgets/HelpWindow.h"
-#include "widgets/StatusLine.h"
 #include "app/CTavloApp.h"
+#include "app/CVentaHij.h"
 #include "document/CTavloDoc.h"
-#include "widgets/PhraseBar.h"
 #include "panes/CTavloVis.h"
+#include "widgets/HelpWindow.h"
+#include "widgets/PhraseBar.h"
+#include "widgets/StatusLine.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The menus, the toolbar and the enabling of the main window's commands.
 
-#include "app/CVentaHij.h"
-#include "widgets/HelpWindow.h"
-#include "app/CVentaPri.h"
-#include "widgets/StatusLine.h"
 #include "app/CTavloApp.h"
+#include "app/CVentaHij.h"
+#include "app/CVentaPri.h"
 #include "document/CTavloDoc.h"
-#include "widgets/PhraseBar.h"
+#include "panes/CTavloVis.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
-#include "panes/CTavloVis.h"
+#include "widgets/HelpWindow.h"
+#include "widgets/PhraseBar.h"
+#include "widgets/StatusLine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -265,8 +265,10 @@ void CVentaPri::buildViewMenu() {
         ViewMode mode;
     };
     const Mode modes[] = {
-        {"&Spoken Mode\tCtrl+1, Ctrl+Shift+1", "Ctrl+1", "Ctrl+Shift+1", &spokenMode_, ViewMode::Spoken},
-        {"&Table Mode\tCtrl+2, Ctrl+Shift+2", "Ctrl+2", "Ctrl+Shift+2", &tableMode_, ViewMode::Table},
+        {"&Spoken Mode\tCtrl+1, Ctrl+Shift+1", "Ctrl+1", "Ctrl+Shift+1", &spokenMode_,
+         ViewMode::Spoken},
+        {"&Table Mode\tCtrl+2, Ctrl+Shift+2", "Ctrl+2", "Ctrl+Shift+2", &tableMode_,
+         ViewMode::Table},
         {"&Card Mode\tCtrl+3, Ctrl+Shift+3", "Ctrl+3", "Ctrl+Shift+3", &cardMode_, ViewMode::Card},
     };
     for (const Mode& mode : modes) {

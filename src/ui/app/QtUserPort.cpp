@@ -1,10 +1,10 @@
 #include "app/QtUserPort.h"
 
+#include "dialogs/UnderstandingDialog.h"
+#include "resources/Messages.h"
 #include "widgets/DialogRunner.h"
 #include "widgets/ProgressDialog.h"
 #include "widgets/StatusLine.h"
-#include "dialogs/UnderstandingDialog.h"
-#include "resources/Messages.h"
 
 #include <QMessageBox>
 

@@ -1,8 +1,8 @@
 // tavlo: the desktop program.
 
-#include "settings/Profile.h"
-#include "app/InstanceServer.h"
 #include "app/CTavloApp.h"
+#include "app/InstanceServer.h"
+#include "settings/Profile.h"
 
 #include <QApplication>
 #include <QIcon>

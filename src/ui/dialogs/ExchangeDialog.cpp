@@ -1,9 +1,9 @@
 #include "dialogs/ExchangeDialog.h"
 
-#include "widgets/DialogRunner.h"
-#include "widgets/HelpWindow.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
+#include "widgets/DialogRunner.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/QtText.h"
 
 #include <QCheckBox>
@@ -20,7 +20,6 @@
 namespace tavlo {
 
 namespace {
-
 
 QLineEdit* oneCharacterEdit(const std::string& text, QWidget* parent) {
     auto* edit = new QLineEdit(qt(text), parent);

@@ -1,7 +1,7 @@
 #include "dialogs/UnderstandingDialog.h"
 
-#include "widgets/HelpWindow.h"
 #include "resources/UiTexts.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/QtText.h"
 
 #include <QDialogButtonBox>

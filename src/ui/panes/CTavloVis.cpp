@@ -20,7 +20,6 @@ namespace tavlo {
 
 namespace {
 
-
 // Text widths in the view's real fonts.
 class FontMeasurer : public TextMeasurer {
 public:

@@ -1,10 +1,10 @@
 #include "panes/CVisPared.h"
 
 #include "document/CTavloDoc.h"
-#include "views/SpokenLine.h"
 #include "panes/CTavloVis.h"
 #include "panes/CViga.h"
 #include "panes/ViewHost.h"
+#include "views/SpokenLine.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

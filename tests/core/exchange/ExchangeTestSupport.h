@@ -1,12 +1,12 @@
 #pragma once
 
-#include "settings/ExchangeSettings.h"
+#include "core/storage/StoreTestSupport.h"
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"
-#include "model/SpecialWords.h"
 #include "model/MomentFormat.h"
+#include "model/SpecialWords.h"
 #include "resources/Messages.h"
-#include "core/storage/StoreTestSupport.h"
+#include "settings/ExchangeSettings.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "exchange/ImportCell.h"
 
-#include "settings/ExchangeSettings.h"
 #include "exchange/ExchangeWords.h"
-#include "model/SpecialWords.h"
 #include "model/MomentFormat.h"
+#include "model/SpecialWords.h"
 #include "model/Utf8.h"
+#include "settings/ExchangeSettings.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -293,8 +293,8 @@ TEST_F(InfoitemCellTest, SortKeysOrderParts) {
         for (std::size_t i = 1; i < c.cells.size(); ++i) {
             const SortKey before = partSortKey(cell(c.cells[i - 1].first, c.cells[i - 1].second),
                                                PartCode(c.code), format, c.present);
-            const SortKey after =
-                partSortKey(cell(c.cells[i].first, c.cells[i].second), PartCode(c.code), format, c.present);
+            const SortKey after = partSortKey(cell(c.cells[i].first, c.cells[i].second),
+                                              PartCode(c.code), format, c.present);
             EXPECT_LT(before, after) << c.name << " at " << i;
         }
     }

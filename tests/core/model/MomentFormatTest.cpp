@@ -24,11 +24,13 @@ TEST(MomentFormatCorrection, RepairsEachField) {
     const Case cases[] = {
         {"precision out of range", [](MomentFormat& f) { f.precision = 4; }, true,
          [](const MomentFormat& f) { EXPECT_EQ(f.precision, 0); }},
-        {"missing integers read as -1", [](MomentFormat& f) {
+        {"missing integers read as -1",
+         [](MomentFormat& f) {
              f.precision = -1;
              f.dateOrder = -1;
              f.seeWeekday = -1;
-         }, true,
+         },
+         true,
          [](const MomentFormat& f) {
              EXPECT_EQ(f.precision, 0);
              EXPECT_EQ(f.dateOrder, 2);
@@ -38,23 +40,25 @@ TEST(MomentFormatCorrection, RepairsEachField) {
          [](const MomentFormat& f) { EXPECT_EQ(f.seeWeekday, 1); }},
         {"separator ab keeps a", [](MomentFormat& f) { f.dateSeparator = "ab"; }, true,
          [](const MomentFormat& f) { EXPECT_EQ(f.dateSeparator, "a"); }},
-        {"empty separators take their defaults", [](MomentFormat& f) {
+        {"empty separators take their defaults",
+         [](MomentFormat& f) {
              f.dateSeparator.clear();
              f.timeSeparator.clear();
              f.dateTimeSeparator.clear();
-         }, true,
+         },
+         true,
          [](const MomentFormat& f) {
              EXPECT_EQ(f.dateSeparator, "/");
              EXPECT_EQ(f.timeSeparator, ":");
              EXPECT_EQ(f.dateTimeSeparator, "-");
          }},
-        {"a digit separator is no separator", [](MomentFormat& f) { f.timeSeparator = "5"; },
-         true, [](const MomentFormat& f) { EXPECT_EQ(f.timeSeparator, ":"); }},
+        {"a digit separator is no separator", [](MomentFormat& f) { f.timeSeparator = "5"; }, true,
+         [](const MomentFormat& f) { EXPECT_EQ(f.timeSeparator, ":"); }},
         {"separator with blanks around is silent", [](MomentFormat& f) { f.dateSeparator = " . "; },
          false, [](const MomentFormat& f) { EXPECT_EQ(f.dateSeparator, "."); }},
-        {"a multi-byte separator is one character", [](MomentFormat& f) {
-             f.dateTimeSeparator = "\xC2\xB7";
-         }, false, [](const MomentFormat& f) { EXPECT_EQ(f.dateTimeSeparator, "\xC2\xB7"); }},
+        {"a multi-byte separator is one character",
+         [](MomentFormat& f) { f.dateTimeSeparator = "\xC2\xB7"; }, false,
+         [](const MomentFormat& f) { EXPECT_EQ(f.dateTimeSeparator, "\xC2\xB7"); }},
         {"Mo1 becomes Mo", [](MomentFormat& f) { f.weekdays[1] = "Mo1"; }, true,
          [](const MomentFormat& f) { EXPECT_EQ(f.weekdays[1], "Mo"); }},
         {"Monday equal to Sunday is reset", [](MomentFormat& f) { f.weekdays[1] = "Sun"; }, true,
@@ -62,18 +66,22 @@ TEST(MomentFormatCorrection, RepairsEachField) {
              EXPECT_EQ(f.weekdays[0], "Sun");
              EXPECT_EQ(f.weekdays[1], "Mon");
          }},
-        {"Sunday equal to a later Monday is reset first", [](MomentFormat& f) {
+        {"Sunday equal to a later Monday is reset first",
+         [](MomentFormat& f) {
              f.weekdays[0] = "Lu";
              f.weekdays[1] = "Lu";
-         }, true,
+         },
+         true,
          [](const MomentFormat& f) {
              EXPECT_EQ(f.weekdays[0], "Sun");
              EXPECT_EQ(f.weekdays[1], "Lu");
          }},
-        {"a default that collides with a kept shortcut is settled", [](MomentFormat& f) {
+        {"a default that collides with a kept shortcut is settled",
+         [](MomentFormat& f) {
              f.weekdays[0] = "Mon";
              f.weekdays[1] = "";
-         }, true,
+         },
+         true,
          [](const MomentFormat& f) {
              EXPECT_NE(f.weekdays[0], f.weekdays[1]);
              EXPECT_EQ(f.weekdays[1], "Mon");

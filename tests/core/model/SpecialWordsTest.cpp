@@ -18,11 +18,11 @@ SpecialWords withWords(std::initializer_list<std::pair<W, std::string>> changes)
 TEST(SpecialWords, DefaultsAreTheLanguagesKeywords) {
     const SpecialWords words;
     const std::pair<W, const char*> expected[] = {
-        {W::AnyNumber, "x"}, {W::Object, "a"},    {W::New, "n"},          {W::AnyData, "?"},
-        {W::OpenBrace, "{"}, {W::CloseBrace, "}"}, {W::Whose, "wh"},      {W::The, "th"},
-        {W::Was, "w"},       {W::Is, "s"},         {W::WillBe, "b"},       {W::From, "fr"},
-        {W::To, "to"},       {W::And, "and"},      {W::Or, "or"},          {W::Except, "exc"},
-        {W::Of, "f"},        {W::That, "tt"},      {W::Wildcard, "*"},     {W::Delimiter, "\""},
+        {W::AnyNumber, "x"},   {W::Object, "a"},     {W::New, "n"},      {W::AnyData, "?"},
+        {W::OpenBrace, "{"},   {W::CloseBrace, "}"}, {W::Whose, "wh"},   {W::The, "th"},
+        {W::Was, "w"},         {W::Is, "s"},         {W::WillBe, "b"},   {W::From, "fr"},
+        {W::To, "to"},         {W::And, "and"},      {W::Or, "or"},      {W::Except, "exc"},
+        {W::Of, "f"},          {W::That, "tt"},      {W::Wildcard, "*"}, {W::Delimiter, "\""},
         {W::AliasPrefix, "="}, {W::Separator, ";"},
     };
     for (const auto& [word, text] : expected) {
@@ -44,22 +44,36 @@ struct CorrectionCase {
 
 TEST(SpecialWords, CorrectionRepairsInRecordOrder) {
     const std::vector<CorrectionCase> cases = {
-        {"first word of two is kept, with a report", {{W::Whose, "whose of"}}, true,
+        {"first word of two is kept, with a report",
+         {{W::Whose, "whose of"}},
+         true,
          {{W::Whose, "whose"}}},
-        {"blanks around one word go silently", {{W::Whose, "  whose  "}}, false,
+        {"blanks around one word go silently",
+         {{W::Whose, "  whose  "}},
+         false,
          {{W::Whose, "whose"}}},
         {"an emptied word takes its default", {{W::To, ""}}, true, {{W::To, "to"}}},
         {"blanks only is empty", {{W::To, "   "}}, true, {{W::To, "to"}}},
         {"and equal to the not yet corrected or: and is reset, or keeps the word",
-         {{W::And, "y"}, {W::Or, "y"}}, true, {{W::And, "and"}, {W::Or, "y"}}},
-        {"a word equal to an earlier default is reset", {{W::That, "a"}}, true,
+         {{W::And, "y"}, {W::Or, "y"}},
+         true,
+         {{W::And, "and"}, {W::Or, "y"}}},
+        {"a word equal to an earlier default is reset",
+         {{W::That, "a"}},
+         true,
          {{W::That, "tt"}, {W::Object, "a"}}},
-        {"two apostrophes as delimiter keep the first", {{W::Delimiter, "''"}}, true,
+        {"two apostrophes as delimiter keep the first",
+         {{W::Delimiter, "''"}},
+         true,
          {{W::Delimiter, "'"}}},
-        {"wildcard is one character (code point)", {{W::Wildcard, "\xC3\xB1\xC3\xB1"}}, true,
+        {"wildcard is one character (code point)",
+         {{W::Wildcard, "\xC3\xB1\xC3\xB1"}},
+         true,
          {{W::Wildcard, "\xC3\xB1"}}},
         {"a cut delimiter that collides is repaired on a later pass",
-         {{W::Delimiter, "=="}}, true, {{W::Delimiter, "\""}, {W::AliasPrefix, "="}}},
+         {{W::Delimiter, "=="}},
+         true,
+         {{W::Delimiter, "\""}, {W::AliasPrefix, "="}}},
         {"a tab counts as a blank", {{W::Of, "\tof\t"}}, false, {{W::Of, "of"}}},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
+#include "core/storage/StoreTestSupport.h"
 #include "model/TextFold.h"
 #include "model/TextPattern.h"
 #include "model/Utf8.h"
-#include "core/storage/StoreTestSupport.h"
 
 #include <algorithm>
 #include <random>

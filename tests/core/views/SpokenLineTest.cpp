@@ -19,9 +19,9 @@ TEST_F(SpokenLineTest, PartPositionsFollowEachCellsLayout) {
         PartPlace place;
     };
     const std::vector<Case> cases{
-        {1, {1, kFirstSide}},      {2, {1, kAttributePart}}, {6, {1, kSecondSide}},
-        {7, {2, kFirstSide}},      {8, {2, kTensePart}},     {11, {2, kAttributePart}},
-        {12, {2, kSecondSide}},    {13, {0, PartCode(0)}},   {0, {0, PartCode(0)}},
+        {1, {1, kFirstSide}},   {2, {1, kAttributePart}}, {6, {1, kSecondSide}},
+        {7, {2, kFirstSide}},   {8, {2, kTensePart}},     {11, {2, kAttributePart}},
+        {12, {2, kSecondSide}}, {13, {0, PartCode(0)}},   {0, {0, PartCode(0)}},
         {-5, {0, PartCode(0)}},
     };
     for (const Case& c : cases) {

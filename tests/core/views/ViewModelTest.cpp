@@ -1,8 +1,9 @@
+#include "views/ViewModel.h"
+
 #include "core/model/CellTestBase.h"
 #include "document/DocumentView.h"
 #include "resources/Messages.h"
 #include "views/TextMeasurer.h"
-#include "views/ViewModel.h"
 
 namespace tavlo::test {
 namespace {
