@@ -57,9 +57,13 @@ TestUserPort::chooseAnalyses(const std::vector<std::vector<std::string>>& senten
     if (choices_.empty()) {
         return std::vector<int>(sentences.size(), 0);
     }
-    std::optional<std::vector<int>> choice = std::move(choices_.front());
+    const bool cancelled = !choices_.front().has_value();
+    std::vector<int> picked = cancelled ? std::vector<int>() : std::move(*choices_.front());
     choices_.pop_front();
-    return choice;
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return picked;
 }
 
 } // namespace tavlo::test
