@@ -1,5 +1,7 @@
 // The widget tests run in one QApplication on the offscreen platform.
 
+#include "widgets/Icons.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@
 int main(int argc, char* argv[]) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    tavlo::registerResources();
+    QApplication::setWindowIcon(tavlo::programIcon());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -99,7 +99,8 @@ constexpr Entry kMessages[] = {
     {MessageId::WelcomeClockCheck, "The date-time in your computer is:\n\n"
                                    " %1.\n\n"
                                    "If this is not true, please fix it before continuing, from\n"
-                                   " Start\\Settings\\Control Panel\\Date and Time."},
+                                   " the Date & Time page of the system settings\n"
+                                   " (or with 'timedatectl' in a terminal)."},
     {MessageId::MenuFinishMacro, "Finish this macro...\tCtrl+F1"},
     {MessageId::SearchCycleFinished, "Search cycle finished.\n\nFound: %1."},
     {MessageId::ConfirmSaveInThePast,

@@ -26,6 +26,70 @@ inline constexpr std::string_view kSetTitlePrompt = "You can use another title f
 inline constexpr std::string_view kSetTitleNote = "Control+M inserts a new line";
 inline constexpr std::string_view kCompactCaption = "Compact";
 inline constexpr std::string_view kAboutCaption = "About Tavlo";
+// What each command does, shown in the status bar while the pointer is over it in
+// a menu or on the toolbar; keyed by the command's caption without its "&", "..."
+// and keys.
+struct CommandTip {
+    std::string_view caption;
+    std::string_view tip;
+};
+inline constexpr CommandTip kCommandTips[] = {
+    {"New", "Create a new information base."},
+    {"Open", "Open an existing information base."},
+    {"Close", "Close the active information base."},
+    {"Save", "Save the changes of the active information base."},
+    {"Password", "Set or change the password of the active information base."},
+    {"Compact", "Compact an information base, choosing how much history to keep."},
+    {"Export", "Export the active information base to delimited text files."},
+    {"Import", "Import delimited text files into the active information base."},
+    {"Print", "Print the active view."},
+    {"Print preview", "Show the pages of the active view as they will be printed."},
+    {"Exit", "Quit Tavlo, asking to save the changed information bases."},
+    {"Undo", "Undo the last change."},
+    {"Redo", "Redo the last undone change."},
+    {"Show information", "Show the infoitems of a concept."},
+    {"Find", "Find a text in the active view."},
+    {"Find next", "Find the next place with the text."},
+    {"Find previous", "Find the previous place with the text."},
+    {"Toggle", "Select or deselect the focused item."},
+    {"Deselect all", "Deselect every selected item."},
+    {"Insert", "Insert an infoitem before the focused line."},
+    {"Append", "Append an infoitem after the focused line."},
+    {"Append all", "Append an infoitem for every selected item."},
+    {"Rectify", "Correct the focused infoitem."},
+    {"Evolve", "Give the focused infoitem a new validity interval."},
+    {"Destroy", "Destroy the focused or selected infoitems."},
+    {"Hide", "Hide the focused or selected lines from the view."},
+    {"Copy concept", "Copy the focused concept to the clipboard."},
+    {"Paste concept", "Paste a concept from the clipboard."},
+    {"Copy view", "Copy the active view to the clipboard as text."},
+    {"Clean view", "Remove every line from the active view."},
+    {"Spoken Mode", "Show the infoitems as sentences."},
+    {"Table Mode", "Show the infoitems as tables of objects."},
+    {"Card Mode", "Show the infoitems as cards."},
+    {"Summary", "Show or hide the summary of entities and attributes."},
+    {"Toolbar", "Show or hide the toolbar."},
+    {"Status bar", "Show or hide the status bar."},
+    {"Moment format", "Choose how moments are written."},
+    {"Bar font", "Choose the font of the bars and headings."},
+    {"Body font", "Choose the font of the views."},
+    {"Special words", "Choose the keywords of the phrase language."},
+    {"Macro", "Record key sequences on function keys."},
+    {"New view", "Open another view of the active information base."},
+    {"New view copying", "Open another view with the lines of the active view."},
+    {"Set title", "Give the active view a title of your own."},
+    {"Next view", "Activate the next view."},
+    {"Previous view", "Activate the previous view."},
+    {"Close view", "Close the active view."},
+    {"Cascade", "Arrange the views overlapping."},
+    {"Tile", "Arrange the views side by side."},
+    {"Topics", "Open the user guide at the page of what you are doing."},
+    {"Tutorial", "Open the tutorial of the user guide."},
+    {"About Tavlo", "Show the program's name and version."},
+};
+// The entries of the list of recently used information bases.
+inline constexpr std::string_view kRecentFileTip = "Open this recently used information base.";
+
 // A command met a failure that is not the engine's (a fault of the program itself);
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";

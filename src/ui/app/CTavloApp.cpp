@@ -17,6 +17,7 @@
 #include "settings/InstallerLeftovers.h"
 #include "storage/Engine.h"
 #include "widgets/HelpWindow.h"
+#include "widgets/Icons.h"
 #include "widgets/PhraseBar.h"
 #include "widgets/QtText.h"
 #include "widgets/StatusLine.h"
@@ -186,7 +187,7 @@ void CTavloApp::showWelcome() {
                     main_.get());
     box.setObjectName(QStringLiteral("welcome"));
     box.setProperty("helpPage", QStringLiteral("index.html#clock"));
-    box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
+    box.setIconPixmap(programIcon().pixmap(64, 64));
     QPushButton* ok = box.addButton(QStringLiteral("&Ok"), QMessageBox::AcceptRole);
     QPushButton* help = box.addButton(QStringLiteral("&Help"), QMessageBox::HelpRole);
     box.setDefaultButton(ok);

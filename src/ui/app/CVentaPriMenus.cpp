@@ -8,7 +8,9 @@
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
 #include "widgets/HelpWindow.h"
+#include "widgets/Icons.h"
 #include "widgets/PhraseBar.h"
+#include "widgets/QtText.h"
 #include "widgets/StatusLine.h"
 
 #include <QAction>
@@ -18,12 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -82,6 +84,24 @@ private:
     QPlainTextEdit* edit_;
 };
 
+// Gives every command of the menus (and so of the toolbar, which shows the same
+// actions) the text the status bar shows while the pointer is over it.
+void setStatusTips(const QMenuBar& bar) {
+    for (QAction* entry : bar.actions()) {
+        if (entry->menu() == nullptr) {
+            continue;
+        }
+        for (QAction* action : entry->menu()->actions()) {
+            const QString caption = plainCaption(action->text());
+            for (const ui_text::CommandTip& tip : ui_text::kCommandTips) {
+                if (caption == qt(tip.caption)) {
+                    action->setStatusTip(qt(tip.tip));
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 QAction* CVentaPri::addCommand(QMenu* menu, const QString& caption, const QKeySequence& keys) {
@@ -121,14 +141,17 @@ void CVentaPri::buildMenus() {
     buildOptionsMenu();
     buildWindowMenu();
     buildHelpMenu();
-    QStyle* style = QApplication::style();
-    command(QStringLiteral("New"))->setIcon(style->standardIcon(QStyle::SP_FileIcon));
-    command(QStringLiteral("Open"))->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-    save_->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
-    undo_->setIcon(style->standardIcon(QStyle::SP_ArrowBack));
-    redo_->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
-    summary_->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
-    command(QStringLiteral("Topics"))->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    command(QStringLiteral("New"))->setIcon(toolIcon(ToolIcon::New));
+    command(QStringLiteral("Open"))->setIcon(toolIcon(ToolIcon::Open));
+    save_->setIcon(toolIcon(ToolIcon::Save));
+    undo_->setIcon(toolIcon(ToolIcon::Undo));
+    redo_->setIcon(toolIcon(ToolIcon::Redo));
+    summary_->setIcon(toolIcon(ToolIcon::Summary));
+    command(QStringLiteral("Topics"))->setIcon(toolIcon(ToolIcon::Help));
+    setStatusTips(*menuBar());
+    for (QAction* recent : recentActions_) {
+        recent->setStatusTip(qt(ui_text::kRecentFileTip));
+    }
     for (const char* name : {"New", "Open", "Save"}) {
         toolBar_->addAction(command(QString::fromLatin1(name)));
     }
@@ -358,6 +381,7 @@ void CVentaPri::buildHelpMenu() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* topics = addCommand(help, QStringLiteral("T&opics\tF1"), QKeySequence(Qt::Key_F1));
     topics->setShortcutContext(Qt::ApplicationShortcut);
+    answerHelpKeyInDialogs(this);
     connect(topics, &QAction::triggered, this, [] {
         QWidget* window = QApplication::activeModalWidget();
         if (window == nullptr) {

@@ -3,15 +3,16 @@
 #include "app/CTavloApp.h"
 #include "app/InstanceServer.h"
 #include "settings/Profile.h"
+#include "widgets/Icons.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavlo"));
     QApplication::setApplicationVersion(QStringLiteral(TAVLO_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavlo.svg")));
+    tavlo::registerResources();
+    QApplication::setWindowIcon(tavlo::programIcon());
     QApplication::setDesktopFileName(QStringLiteral("tavlo"));
 
     QStringList files = QApplication::arguments();

@@ -20,13 +20,14 @@ TEST(MessagesTest, TextsStandCharacterForCharacter) {
     const std::vector<TextCase> cases = {
         {"newline", MessageId::UnknownIniData,
          "Unknown data in 'Tavlo.ini'.\nPlease accept or modify the default settings."},
-        {"newlines, leading blanks and single backslashes", MessageId::WelcomeClockCheck,
+        {"newlines and leading blanks", MessageId::WelcomeClockCheck,
          "The date-time in your computer is:\n"
          "\n"
          " %1.\n"
          "\n"
          "If this is not true, please fix it before continuing, from\n"
-         " Start\\Settings\\Control Panel\\Date and Time."},
+         " the Date & Time page of the system settings\n"
+         " (or with 'timedatectl' in a terminal)."},
         {"leading blank", MessageId::JumpedForwardToLastSave,
          " IB jumped forward to the last time you saved: %1."},
         {"spelling kept", MessageId::CompactingSuccessful, "Compacting succesful."},
