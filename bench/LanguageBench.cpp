@@ -502,11 +502,78 @@ void run(std::int32_t n) {
     std::filesystem::remove_all(folder, ec);
 }
 
+// ---------------------------------------------------------------- operator scopes
+
+// A sentence of n operators: conditions on a person joined by alternating or and and,
+// with or without braces around every operator, or one name after another joined by
+// or.
+std::string scopeSentence(int n, int shape) {
+    if (shape == 2) {
+        std::string s = "a person wh name s Ann";
+        for (int i = 0; i < n; ++i) {
+            s += i % 2 == 0 ? " or Bob" : " or Ann";
+        }
+        return s;
+    }
+    const bool braced = shape == 1;
+    std::string conditions = "name s ?";
+    for (int i = 0; i < n; ++i) {
+        const std::string condition = i % 2 == 0 ? "height s x cm" : "town s ?";
+        const std::string op = i % 2 == 0 ? " or " : " and ";
+        conditions = braced ? "{" + conditions + "}" + op + "{" + condition + "}"
+                            : conditions + op + condition;
+    }
+    return "a person wh " + conditions;
+}
+
+// The analyser alone, for 2 to 16 operators; a shape stops growing once one sentence
+// takes more than kTimeBox seconds.
+void runScopes() {
+    const SpecialWords words;
+    const MomentFormat format;
+    SilentPort port(true);
+    const Analyser analyser(words, format, port);
+    const char* names[] = {"mixed, no braces", "mixed, braced", "one or chain"};
+    const double limits[] = {0.5, 0.1, 0.1};
+    const int limitAt[] = {8, 16, 16};
+    std::printf("\noperator scopes: Analyser::run, median of 5 runs\n");
+    for (int shape = 0; shape < 3; ++shape) {
+        for (int n = 2; n <= 16; ++n) {
+            const std::string sentence = scopeSentence(n, shape);
+            std::vector<double> times;
+            std::size_t analyses = 0;
+            for (int r = 0; r < 5; ++r) {
+                PhraseAnalysis analysis;
+                analysis.phrase = sentence;
+                const auto t0 = Clock::now();
+                if (!analyser.run(analysis)) {
+                    throw std::runtime_error(sentence + ": " + analysis.error->text);
+                }
+                times.push_back(seconds(t0));
+                analyses = analysis.analyses.front().size();
+                if (times.back() > kTimeBox) {
+                    break;
+                }
+            }
+            const double m = median(times);
+            std::printf(
+                "  %-18s %2d operators %10zu analyses %10.4f s%s\n", names[shape], n, analyses, m,
+                n == limitAt[shape] ? (m < limits[shape] ? "   limit met" : "   !! limit missed")
+                                    : "");
+            std::fflush(stdout);
+            if (m > kTimeBox) {
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::int32_t> sizes = sizesFrom(argc, argv, {1000000});
     try {
+        runScopes();
         for (std::int32_t n : sizes) {
             run(n);
         }

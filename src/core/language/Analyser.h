@@ -27,13 +27,14 @@ public:
     // ends. Fails on misplaced operators and separators and on empty plain words.
     bool classify(PhraseAnalysis& analysis) const;
 
-    // Finds every analysis of every sentence (operator scopes and word orders),
-    // dropping those in which an operand begins with or is followed by an alias.
-    // Fails only when the user cancels the enumeration.
+    // Finds every analysis of every sentence (operator scopes and word orders) that
+    // agrees with the sentence's braces, leaving out those in which an operand begins
+    // with or is followed by an alias, and offering a chain of one and or one or
+    // once, grouped from the left. Fails only when the user cancels.
     bool analyseSentences(PhraseAnalysis& analysis) const;
 
-    // Drops the analyses that disagree with the braces; fails when a sentence has no
-    // analysis left.
+    // Fails on a brace without its partner, and when a sentence has no analysis
+    // (because none fits, or none agrees with the braces).
     bool checkBraces(PhraseAnalysis& analysis) const;
 
     // Runs the four steps above. With no words at all it returns true and leaves no

@@ -2,6 +2,7 @@
 // with the braces it implies.
 
 #include "language/Analyser.h"
+#include "language/BracePairs.h"
 #include "model/SpecialWords.h"
 #include "resources/Messages.h"
 
@@ -9,15 +10,6 @@
 
 namespace tavlo {
 
-namespace {
-
-struct BracePair {
-    int first; // word carrying the opening brace
-    int last;  // word carrying the closing brace
-};
-
-// Matches the braces of one sentence like parentheses. Returns the word of an
-// unmatched brace in `unmatched` (0 when all match).
 std::vector<BracePair> bracePairs(const PhraseAnalysis& analysis, SentenceSpan span,
                                   int& unmatched) {
     std::vector<BracePair> pairs;
@@ -65,9 +57,7 @@ int firstDisagreement(const std::vector<BracePair>& pairs, const SentenceAnalysi
     return 0;
 }
 
-} // namespace
-
-// A misplaced brace is reported before the grammar: when braces do not even pair up,
+// A brace without its partner is reported before the grammar: when braces do not even pair up,
 // that is the mistake to show, whatever else is wrong.
 bool Analyser::checkBraces(PhraseAnalysis& analysis) const {
     for (int k = 0; k < analysis.sentenceCount(); ++k) {
@@ -78,19 +68,16 @@ bool Analyser::checkBraces(PhraseAnalysis& analysis) const {
             return failWith(analysis, message(MessageId::BraceMisplaced),
                             analysis.range(unmatched));
         }
-        std::vector<SentenceAnalysis>& found = analysis.analyses[k];
-        if (found.empty()) {
+        // The enumeration built only analyses that agree with the braces; when there
+        // were some but none agreed, it named the brace the first of them contradicts.
+        if (analysis.analyses[k].empty() && analysis.misplacedBrace[k] != 0) {
+            return failWith(analysis, message(MessageId::BraceMisplaced),
+                            analysis.range(analysis.misplacedBrace[k]));
+        }
+        if (analysis.analyses[k].empty()) {
             const int at = std::clamp(analysis.furthestFailure[k], span.first, span.last);
             return failWith(analysis, message(MessageId::CantUnderstandAfterWord),
                             analysis.range(at));
-        }
-        const int offending = firstDisagreement(pairs, found.front(), span);
-        std::erase_if(found, [&](const SentenceAnalysis& a) {
-            return firstDisagreement(pairs, a, span) != 0;
-        });
-        if (found.empty()) {
-            return failWith(analysis, message(MessageId::BraceMisplaced),
-                            analysis.range(offending));
         }
     }
     return true;
@@ -104,6 +91,7 @@ bool Analyser::run(PhraseAnalysis& analysis) const {
         analysis.sentenceEnds.clear();
         analysis.analyses.clear();
         analysis.furthestFailure.clear();
+        analysis.misplacedBrace.clear();
         return true;
     }
     return classify(analysis) && analyseSentences(analysis) && checkBraces(analysis);

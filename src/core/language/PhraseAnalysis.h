@@ -144,11 +144,14 @@ struct PhraseAnalysis {
     // for the last sentence.
     std::vector<int> sentenceEnds;
 
-    // Per sentence: its analyses in rank order, without duplicates (the first one is
-    // the one offered first), and the furthest token position at which an attempt
-    // failed (0 when none failed).
+    // Per sentence: its analyses that agree with the braces, in rank order, without
+    // duplicates (the first one is the one offered first); the furthest token
+    // position at which an attempt failed (0 when none failed); and, when analyses
+    // exist but none agrees with the braces, the word carrying the brace the first of
+    // them contradicts (0 otherwise).
     std::vector<std::vector<SentenceAnalysis>> analyses;
     std::vector<int> furthestFailure;
+    std::vector<int> misplacedBrace;
 
     // Per distinct plain word, the concepts it may denote (filled when binding).
     std::vector<std::vector<int>> candidateLists;

@@ -14,8 +14,8 @@ using Role = SentenceRoles::Role;
 // remembering where it stopped fitting.
 class OrderReader {
 public:
-    OrderReader(const PhraseAnalysis& analysis, const std::vector<int>& positions)
-        : analysis_(analysis), positions_(positions) {}
+    OrderReader(const std::vector<TokenKind>& kinds, const std::vector<int>& positions)
+        : kinds_(kinds), positions_(positions) {}
 
     bool readWhoseOrder() {
         return object() && attribute(K::Whose) && time(false) && verb() && time(false) && data() &&
@@ -28,14 +28,15 @@ public:
 
     const SentenceRoles& roles() const { return roles_; }
     int failure() const { return failure_; }
+    // Whether the order stopped because the words ran out, not at a word.
+    bool ranOut() const { return ranOut_; }
 
 private:
-    bool is(K kind) const {
-        return next_ < positions_.size() && analysis_.kind(positions_[next_]) == kind;
-    }
+    bool is(K kind) const { return next_ < kinds_.size() && kinds_[next_] == kind; }
     void take(Role role) { roles_[role] = positions_[next_++]; }
     bool stop() {
-        failure_ = next_ < positions_.size() ? positions_[next_] : positions_.back();
+        ranOut_ = next_ >= positions_.size();
+        failure_ = ranOut_ ? positions_.back() : positions_[next_];
         return false;
     }
     bool require(K kind, Role role) {
@@ -62,7 +63,7 @@ private:
                require(K::PlainWord, R::AttributeWord) && optional(K::Alias, R::AttributeAlias);
     }
     bool verb() {
-        if (next_ < positions_.size() && isVerb(analysis_.kind(positions_[next_]))) {
+        if (next_ < kinds_.size() && isVerb(kinds_[next_])) {
             take(R::Verb);
             return true;
         }
@@ -102,28 +103,46 @@ private:
         return true;
     }
 
-    const PhraseAnalysis& analysis_;
+    const std::vector<TokenKind>& kinds_;
     const std::vector<int>& positions_;
     std::size_t next_ = 0;
     SentenceRoles roles_;
     int failure_ = 0;
+    bool ranOut_ = false;
 };
 
 } // namespace
 
 GrammarResult analyseSimpleSentence(const PhraseAnalysis& analysis,
                                     const std::vector<int>& positions) {
+    std::vector<TokenKind> kinds;
+    kinds.reserve(positions.size());
+    for (int p : positions) {
+        kinds.push_back(analysis.kind(p));
+    }
     GrammarResult result;
-    OrderReader whose(analysis, positions);
+    OrderReader whose(kinds, positions);
     if (whose.readWhoseOrder()) {
         result.roles.push_back(whose.roles());
     }
-    OrderReader the(analysis, positions);
+    OrderReader the(kinds, positions);
     if (the.readTheOrder()) {
         result.roles.push_back(the.roles());
     }
     result.failure = std::max(whose.failure(), the.failure());
     return result;
+}
+
+OrderFit fitOrder(const std::vector<TokenKind>& kinds, bool theOrder) {
+    std::vector<int> positions(kinds.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        positions[i] = static_cast<int>(i) + 1;
+    }
+    OrderReader reader(kinds, positions);
+    if (theOrder ? reader.readTheOrder() : reader.readWhoseOrder()) {
+        return OrderFit::Fits;
+    }
+    return reader.ranOut() ? OrderFit::Incomplete : OrderFit::Stopped;
 }
 
 } // namespace tavlo

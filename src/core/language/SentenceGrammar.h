@@ -23,4 +23,12 @@ struct GrammarResult {
 GrammarResult analyseSimpleSentence(const PhraseAnalysis& analysis,
                                     const std::vector<int>& positions);
 
+// How far one word order gets over a sequence of token kinds: it fits them all, it
+// fits them but wants more words, or it stopped at one of them. The orders read one
+// word at a time and look at nothing but the kinds, so a sequence that stopped stops
+// whatever follows, and equal sequences of kinds read alike whatever their words.
+enum class OrderFit { Fits, Incomplete, Stopped };
+
+OrderFit fitOrder(const std::vector<TokenKind>& kinds, bool theOrder);
+
 } // namespace tavlo

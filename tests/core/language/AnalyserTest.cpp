@@ -346,18 +346,24 @@ TEST_F(AnalyserTest, SimpleSentencesOfAnOperator) {
 }
 
 // Data joined by n operators can be grouped in Catalan(n) ways, and every grouping is
-// one analysis; a sentence made of n + 1 whole sentences likewise.
+// one analysis, except that an or (or an and) whose right operand is exactly another
+// of its kind means the same as the grouping from the left and is not offered again;
+// a sentence made of n + 1 whole sentences likewise.
 TEST_F(AnalyserTest, EveryGroupingOfSeveralOperatorsIsFound) {
     const std::pair<std::string, std::size_t> cases[] = {
         {"a car wh colour s red or blue and green", 2},
         {"a car wh colour s red or blue and green exc white", 5},
         {"a n car =c wh n colour fr 2020/01/01 to 2020/12/31 s red or blue and green exc white "
          "or black",
-         14},
+         12},
         {"a car wh colour s red or a bike wh colour s blue and a boat wh colour s green exc a "
          "car wh price s 5 euro or a car wh colour s white",
-         14},
-        {"a car or a bike or a boat wh colour s red or blue and green", 2 * 2},
+         12},
+        {"a car or a bike or a boat wh colour s red or blue and green", 2},
+        {"a car wh colour s red or blue or green or white", 1},
+        {"a car wh colour s red and blue and green", 1},
+        {"a car wh colour s red exc blue exc green", 2},
+        {"a car wh colour s red or {blue or green}", 1},
     };
     for (const auto& [phrase, count] : cases) {
         const PhraseAnalysis analysis = analyse(phrase);

@@ -5,7 +5,9 @@
 #include "storage/CellReaders.h"
 #include "support/RefusalText.h"
 
+#include <algorithm>
 #include <random>
+#include <sstream>
 
 namespace tavlo::test {
 namespace {
@@ -300,6 +302,42 @@ TEST_F(PhraseTest, StatingTheSameTwiceKeepsOneRow) {
               "a bike wh colour s red | a bike wh size s big");
     EXPECT_EQ(tell("a n bike wh n colour s red and green"),
               "a bike wh colour s red | a bike wh colour s green");
+}
+
+// An and or an or joining three data, or three whole sentences, gives the same lines
+// however braces group it; that is why such a chain is offered only once.
+TEST_F(PhraseTest, AChainOfOneOperatorGivesTheSameLinesHoweverGrouped) {
+    std::mt19937 random(77);
+    const std::vector<std::string> colours = {"red", "blue", "green", "black"};
+    for (int base = 0; base < 6; ++base) {
+        doc.reset();
+        std::filesystem::remove(file);
+        doc = newDocument();
+        for (int car = 0; car < 5; ++car) {
+            std::string phrase = "a n car =c wh n colour s " + colours[random() % 4];
+            phrase += " ; a car =c wh n colour s " + colours[random() % 4];
+            ASSERT_EQ(tell(phrase).rfind("error", 0), std::string::npos) << phrase;
+        }
+        for (const char* op : {" or ", " and "}) {
+            const std::string a = colours[random() % 4];
+            const std::string b = colours[random() % 4];
+            const std::string c = colours[random() % 4];
+            const auto lines = [&](const std::string& data) {
+                std::vector<std::string> out;
+                std::string told = tell("a car wh colour s " + data);
+                told = told.substr(0, told.find(" @")); // an error's range follows the braces
+                std::stringstream text(told);
+                for (std::string line; std::getline(text, line);) {
+                    out.push_back(line);
+                }
+                std::sort(out.begin(), out.end());
+                return out;
+            };
+            const auto left = lines("{" + a + op + b + "}" + op + c);
+            EXPECT_EQ(lines(a + op + "{" + b + op + c + "}"), left) << a << op << b << op << c;
+            EXPECT_EQ(lines(a + op + b + op + c), left) << a << op << b << op << c;
+        }
+    }
 }
 
 // Sentences put together from random parts, most of them well formed, some joined
