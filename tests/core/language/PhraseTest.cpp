@@ -233,6 +233,67 @@ TEST_F(PhraseTest, TensesAndTimePartsSelectByValidity) {
     }
 }
 
+// A query in a tense finds what is shown in that tense: what begins at the end of the
+// present, today or later is found by its own tense word and by no other.
+TEST_F(PhraseTest, WhatIsShownInATenseIsFoundInIt) {
+    present = parseMoment("2020/06/15", format);
+    ASSERT_EQ(tell("a n person =p wh n name s Ann ; a person =p wh n height b 180 n cm ; "
+                   "a person =p wh n weight b fr 2020/06/16 70 n kg ; "
+                   "a person =p wh n job fr 2020/06/15 s X ; a person =p wh n city s to "
+                   "2020/06/15 Lugo ; a person =p wh n hobby w to 2020/06/14 chess"),
+              "a person wh name s Ann\na person wh height b fr 2020/06/16-Tue 180 cm\n"
+              "a person wh weight b fr 2020/06/16-Tue 70 kg\n"
+              "a person wh job s fr 2020/06/15-Mon X\n"
+              "a person wh city s to 2020/06/15-Mon Lugo\n"
+              "a person wh hobby w to 2020/06/14-Sun chess");
+    const std::string none = "error: No information with this sentence.";
+    const struct {
+        std::string phrase;
+        std::string expected;
+    } cases[] = {
+        {"a person wh height b ?", "a person wh height b fr 2020/06/16-Tue 180 cm"},
+        {"a person wh weight b ?", "a person wh weight b fr 2020/06/16-Tue 70 kg"},
+        {"a person wh job s ?", "a person wh job s fr 2020/06/15-Mon X"},
+        {"a person wh job w ?", none},
+        {"a person wh job b ?", none},
+        {"a person wh city s ?", "a person wh city s to 2020/06/15-Mon Lugo"},
+        {"a person wh city w ?", none},
+        {"a person wh hobby w ?", "a person wh hobby w to 2020/06/14-Sun chess"},
+        {"a person wh hobby s ?", none},
+        // A time part keeps what overlaps it, within the tense.
+        {"a person wh job b to 2020/06/30 ?", none},
+        {"a person wh height b to 2020/06/30 ?", "a person wh height b fr 2020/06/16-Tue 180 cm"},
+        {"a person wh height b to 2020/06/15 ?", none},
+        {"a person wh city s fr 2020/06/15 ?", "a person wh city s to 2020/06/15-Mon Lugo"},
+        {"a person wh city s fr 2020/06/16 ?", none},
+        {"a person wh hobby w fr 2020/06/14 ?", "a person wh hobby w to 2020/06/14-Sun chess"},
+        {"a person wh hobby w fr 2020/06/15 ?", none},
+    };
+    for (const auto& c : cases) {
+        const std::string got = tell(c.phrase);
+        EXPECT_EQ(got.substr(0, c.expected == none ? none.size() : got.size()), c.expected)
+            << c.phrase;
+    }
+}
+
+// Whatever is stated without a time part, in any tense and at any present, the same
+// sentence asked at that present finds.
+TEST_F(PhraseTest, AStatementIsFoundByTheSameSentenceAsked) {
+    ASSERT_EQ(tell("a n person wh n name s Ann"), "a person wh name s Ann");
+    int k = 0;
+    for (const char* at : {"2020/06/15", "2020/06/15-10", "2020/06/15-10:30", "2024/02/29"}) {
+        present = parseMoment(at, format);
+        for (const char* verb : {"w", "s", "b"}) {
+            const std::string sentence =
+                std::string("a person wh a") + std::to_string(++k) + " " + verb + " v";
+            const std::string stated = "a person wh n a" + std::to_string(k) + " " + verb + " v";
+            const std::string shown = tell(stated);
+            ASSERT_EQ(shown.rfind("error", 0), std::string::npos) << stated;
+            EXPECT_EQ(tell(sentence), shown) << sentence << " at " << at;
+        }
+    }
+}
+
 TEST_F(PhraseTest, QuantitiesPatternsAndLinkedObjects) {
     ASSERT_EQ(tell("a n car =c wh n price s 5 n euro ; a car =c wh n colour s \"dark red\""),
               "a car wh price s 5 euro\na car wh colour s dark red");
