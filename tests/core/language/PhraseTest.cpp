@@ -118,6 +118,15 @@ TEST_F(PhraseErrorTest, EveryMistakeGivesItsMessageAndRangeAndChangesNothing) {
          "\"2020/01/01\""},
         {"a bike wh n size b to 2000/01/01 big", message(MessageId::InitialMomentAfterFinal),
          "b to 2000/01/01"},
+        // Intervals that would be empty: they end as they begin.
+        {"a bike wh n size fr 2020/06/16 to 2020/06/15 s big",
+         message(MessageId::InitialMomentAfterFinal), "fr 2020/06/16 to 2020/06/15 s"},
+        {"a bike wh n size w fr 2023/11/14 big", message(MessageId::InitialMomentAfterFinal),
+         "w fr 2023/11/14"},
+        {"a bike wh n size b to 2023/11/14 big", message(MessageId::InitialMomentAfterFinal),
+         "b to 2023/11/14"},
+        {"big fr 2020/06/16 s to 2020/06/15 th n size f a bike",
+         message(MessageId::InitialMomentAfterFinal), "fr 2020/06/16 s to 2020/06/15"},
         {"a man wh n owns s a car", message(MessageId::SeveralWordsMatch, {"car"}), "a car", 1},
         {"5 euro wh n colour s red", message(MessageId::CantInformQuantity), ""},
     };
