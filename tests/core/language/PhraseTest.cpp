@@ -96,6 +96,8 @@ TEST_F(PhraseErrorTest, EveryMistakeGivesItsMessageAndRangeAndChangesNothing) {
         // Binding.
         {"a car wh colour s green", message(MessageId::NoWordMatches, {"green"}), "green"},
         {"a car wh colour s gr*", message(MessageId::NoWordMatches, {"gr*"}), "gr*"},
+        {"a man wh n hobby s zz*", message(MessageId::NoWordMatches, {"zz*"}), "zz*"},
+        {"a man wh n weight s 70 kg*", message(MessageId::NoWordMatches, {"kg*"}), "kg*"},
         {"a car =c wh colour s red ; a bike =c wh colour s ?",
          message(MessageId::AliasRunOutOfConcepts), "=c", 2},
         {"a car wh n size s big", message(MessageId::SeveralWordsMatch, {"car"}), "a car"},
@@ -301,6 +303,16 @@ TEST_F(PhraseTest, AStatementIsFoundByTheSameSentenceAsked) {
             EXPECT_EQ(tell(sentence), shown) << sentence << " at " << at;
         }
     }
+}
+
+TEST_F(PhraseTest, QuotedWordsAreTidiedBeforeTheyAreLookedUpOrStored) {
+    ASSERT_EQ(tell("a n person =p wh n name s \"  Ana   María \" ; a person =p wh n city s Lugo"),
+              "a person wh name s Ana María\na person wh city s Lugo");
+    const std::int32_t texts = doc->infoBase().lastTextId();
+    EXPECT_EQ(tell("a person wh n town s \" Lugo  \""), "a person wh town s Lugo");
+    EXPECT_EQ(doc->infoBase().lastTextId(), texts + 1); // the attribute only
+    EXPECT_EQ(tell("a person wh name s \"Ana  María\""), "a person wh name s Ana María");
+    EXPECT_EQ(tell("a person wh name s \"Ana María\""), "a person wh name s Ana María");
 }
 
 TEST_F(PhraseTest, QuantitiesPatternsAndLinkedObjects) {
