@@ -142,8 +142,8 @@ void bindText(sqlite3_stmt* s, int at, const std::string& text) {
 }
 
 void bindPresent(sqlite3_stmt* s) {
-    sqlite3_bind_int(s, 9, kPresent.start);
-    sqlite3_bind_int(s, 10, kPresent.end);
+    sqlite3_bind_int(s, 9, kPresent.end);
+    sqlite3_bind_int(s, 10, kPresent.start);
 }
 
 // The number interval of run r: somewhere else in each run, `width` wide (numbers

@@ -195,8 +195,8 @@ void run(std::int32_t n) {
             for (int k = 0; k < 5; ++k) {
                 sqlite3_bind_int(*q, k + 1, rawIds.object[(i * 5 + k) % rawIds.object.size()]);
             }
-            sqlite3_bind_int(*q, 6, present.start);
-            sqlite3_bind_int(*q, 7, present.end);
+            sqlite3_bind_int(*q, 6, present.end);
+            sqlite3_bind_int(*q, 7, present.start);
             while (q.step()) {
                 ++rawRows;
             }

@@ -1,9 +1,11 @@
-// Checking analyses against the braces the user wrote, and writing an analysis
-// with the braces it implies.
+// Checking analyses against the braces the user wrote, telling a sentence that fits
+// no order, and writing an analysis with the braces it implies.
 
 #include "language/Analyser.h"
 #include "language/BracePairs.h"
+#include "language/SentenceGrammar.h"
 #include "model/SpecialWords.h"
+#include "model/Utf8.h"
 #include "resources/Messages.h"
 
 #include <algorithm>
@@ -76,6 +78,10 @@ bool Analyser::checkBraces(PhraseAnalysis& analysis) const {
         }
         if (analysis.analyses[k].empty()) {
             const int at = std::clamp(analysis.furthestFailure[k], span.first, span.last);
+            if (const int moment = misreadMoment(analysis, span, at,
+                                                 utf8::prefix(words_[SpecialWord::Delimiter], 1))) {
+                return failWith(analysis, message(MessageId::NotAMoment), analysis.range(moment));
+            }
             return failWith(analysis, message(MessageId::CantUnderstandAfterWord),
                             analysis.range(at));
         }

@@ -94,9 +94,10 @@ public:
     }
 
     // The texts the part's word matches. `create`: an unknown literal word is added
-    // (the datum of a new infoitem). `leaveOpen`: a word that matches nothing leaves
-    // the part without a concept instead of failing (a new infoitem reports its
-    // unknown parts when it is stated).
+    // (the datum of a new infoitem); a pattern cannot be, so one that matches nothing
+    // is told as such. `leaveOpen`: a word that matches nothing leaves the part
+    // without a concept instead of failing (a new infoitem reports its unknown parts
+    // when it is stated).
     bool findTexts(Part& part, bool create, bool leaveOpen) {
         part.texts = list(lookUp(part.word));
         if (!part.texts.empty()) {
@@ -107,7 +108,7 @@ public:
             const std::int32_t id = ctx_.store.findOrAddText(word(part.word), ctx_.words);
             addToList(part.word, id);
             part.texts = {id};
-        } else if (hasContent(pattern) && !leaveOpen) {
+        } else if (hasContent(pattern) && (!leaveOpen || create)) {
             return fail(MessageId::NoWordMatches, part.word, part.word, word(part.word));
         }
         return true;

@@ -320,9 +320,10 @@ private:
         item.finalMoment = r[R::ToMoment]           ? analysis_.token(r[R::ToMoment]).moment.end
                            : verb == TokenKind::Was ? ctx_.present.start
                                                     : kForEver;
-        if (item.initialMoment > item.finalMoment) {
-            // A statement that would end before it begins (a to-part before a
-            // from-part, or before the present moment with the will-be verb).
+        if (item.initialMoment >= item.finalMoment) {
+            // A statement that would hold at no moment: it ends before or as it begins
+            // (a to-part before its from-part, a was verb from the present on, a will-be
+            // verb up to the present moment).
             const int first = firstOf({r[R::FromWord], r[R::ToWord], r[R::Verb]});
             const int last = lastOf(
                 {r[R::FromWord], r[R::FromMoment], r[R::ToWord], r[R::ToMoment], r[R::Verb]});

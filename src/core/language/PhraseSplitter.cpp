@@ -80,6 +80,35 @@ std::vector<RawWord> rawWords(const std::vector<Char>& chars, char32_t delimiter
     return out;
 }
 
+// Spaces reach a word only between quotes. As outside them, a run of spaces counts as
+// one and the spaces at either end of the word's text (its delimiters aside) count as
+// none, so that " Lugo  " names Lugo and "Ana  María" Ana María.
+std::string tidySpaces(std::string_view word, std::string_view delimiter) {
+    std::string out;
+    bool content = false; // a character other than a space or a delimiter was kept
+    bool space = false;   // a space is pending before the next such character
+    std::size_t i = 0;
+    while (i < word.size()) {
+        if (word[i] == ' ') {
+            space = content;
+            ++i;
+            continue;
+        }
+        const bool delimiterHere = !delimiter.empty() && word.substr(i).starts_with(delimiter);
+        const std::size_t length = delimiterHere ? delimiter.size() : 1;
+        if (!delimiterHere) {
+            if (space) {
+                out += ' ';
+            }
+            space = false;
+            content = true;
+        }
+        out.append(word.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 // A piece of a raw word, or a brace found in it.
 struct Item {
     enum Kind { Piece, Open, Close } kind;
@@ -112,6 +141,9 @@ public:
             }
             if (raw.unclosedQuote) {
                 closeQuote(out, firstItem);
+            }
+            for (std::size_t i = firstItem; i < out.size(); ++i) {
+                out[i].text = tidySpaces(out[i].text, delimiterText_);
             }
         }
         return out;

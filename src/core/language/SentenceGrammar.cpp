@@ -145,4 +145,20 @@ OrderFit fitOrder(const std::vector<TokenKind>& kinds, bool theOrder) {
     return reader.ranOut() ? OrderFit::Incomplete : OrderFit::Stopped;
 }
 
+int misreadMoment(const PhraseAnalysis& analysis, SentenceSpan span, int failure,
+                  std::string_view delimiter) {
+    const auto meantAsMoment = [&](const std::string& word) {
+        return (delimiter.empty() || word.find(delimiter) == std::string::npos) &&
+               std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (int p = span.first; p < std::min(failure, span.last); ++p) {
+        const TokenKind kind = analysis.kind(p);
+        if ((kind == K::From || kind == K::To) && analysis.kind(p + 1) == K::PlainWord &&
+            meantAsMoment(analysis.words[p])) {
+            return p + 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace tavlo

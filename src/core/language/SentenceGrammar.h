@@ -2,6 +2,7 @@
 
 #include "language/PhraseAnalysis.h"
 
+#include <string_view>
 #include <vector>
 
 namespace tavlo {
@@ -30,5 +31,13 @@ GrammarResult analyseSimpleSentence(const PhraseAnalysis& analysis,
 enum class OrderFit { Fits, Incomplete, Stopped };
 
 OrderFit fitOrder(const std::vector<TokenKind>& kinds, bool theOrder);
+
+// In a sentence that fits no order and stopped fitting at `failure`: the first word
+// up to there that follows a from or to word and was meant as a moment but is none (a
+// plain word with a digit, such as a date that does not exist); 0 when there is none.
+// A from or to word may stand without its moment, so such a word was first read as
+// something else, and the sentence fails further on, where the real mistake is not.
+int misreadMoment(const PhraseAnalysis& analysis, SentenceSpan span, int failure,
+                  std::string_view delimiter);
 
 } // namespace tavlo

@@ -155,11 +155,24 @@ std::size_t readNumber(std::string_view text, double& value) {
     return static_cast<std::size_t>(end - text.data());
 }
 
+// Fifteen significant digits write most numbers as the user typed them (0.1 stays 0.1,
+// 1000000 stays whole); a number they cannot tell from its neighbours gets the one or
+// two digits more that it needs to be typed back.
 std::string formatNumber(double value) {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return std::string(buffer, result.ptr);
+    std::string text;
+    for (int digits = 15; digits <= 17; ++digits) {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                           std::chars_format::general, digits);
+        text.assign(buffer, written.ptr);
+        double back = 0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), back,
+                                          std::chars_format::general);
+        if (read.ec == std::errc{} && back == value) {
+            break;
+        }
+    }
+    return text;
 }
 
 NumberInterval NumberInterval::single(double n) {

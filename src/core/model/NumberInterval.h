@@ -84,8 +84,9 @@ std::optional<LeadingNumber> splitLeadingNumber(std::string_view text, const Spe
 // of bytes read, 0 when there is no finite number there.
 std::size_t readNumber(std::string_view text, double& value);
 
-// Writes a number with up to 15 significant digits ("5.5", "1e+20"), whatever the C
-// locale says.
+// Writes a number as the shortest text of up to 15 significant digits ("5.5", "1e+20"),
+// or of 16 or 17 where fewer would read back as another number, whatever the C locale
+// says; readNumber gives the same number back.
 std::string formatNumber(double value);
 
 } // namespace tavlo

@@ -5,12 +5,26 @@
 
 namespace tavlo {
 
-Tense tenseOf(std::int32_t initial, std::int32_t final, const Moment& present) {
-    if (present.start >= final) {
-        return Tense::Was;
+TenseBounds tenseBounds(Tense tense, const Moment& present) {
+    TenseBounds bounds;
+    if (tense == Tense::Was) {
+        bounds.finalHigh = present.start;
+        return bounds;
     }
-    if (initial < present.end) {
-        return Tense::Is;
+    bounds.finalLow = present.start;
+    if (tense == Tense::Is) {
+        bounds.initialHigh = present.end;
+    } else {
+        bounds.initialLow = present.end;
+    }
+    return bounds;
+}
+
+Tense tenseOf(std::int32_t initial, std::int32_t final, const Moment& present) {
+    for (Tense tense : {Tense::Was, Tense::Is}) {
+        if (tenseBounds(tense, present).holds(initial, final)) {
+            return tense;
+        }
     }
     return Tense::WillBe;
 }

@@ -253,8 +253,10 @@ public:
     // Whether searchQuantities would find any, without listing them.
     bool anyQuantity(const NumberInterval& interval, const std::vector<std::int32_t>& units);
 
-    // The filter of a query at the present moment; nothing when a number condition
-    // matches no link (the query selects nothing).
+    // The filter of a query at the present moment: the alive rows that meet its
+    // conditions and are told in its tense (tenseOf), narrowed by a from-part or a
+    // to-part to the rows whose interval overlaps [from, to). Nothing when a number
+    // condition matches no link (the query selects nothing).
     std::optional<std::string> infoitemFilter(const InfoitemQuery& query, const Moment& present);
     // The rows of the query; nullptr when a number condition matches no link.
     std::unique_ptr<storage::Dynaset> selectInfoitems(const InfoitemQuery& query,

@@ -1,6 +1,7 @@
 // Searches of texts and quantities, and the filters that select infoitem rows.
 
 #include "model/NumberInterval.h"
+#include "model/Tense.h"
 #include "model/TextFold.h"
 #include "model/TextPattern.h"
 #include "model/TitleOrder.h"
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavlo {
 
@@ -48,32 +51,31 @@ std::string number(std::int64_t value) {
     return std::to_string(value);
 }
 
-// The conditions on the validity interval for a tense, the present moment [p1, p2)
-// and the from-part and to-part.
-std::string initialPart(Tense tense, std::int64_t p1, std::int64_t p2, std::int64_t to) {
-    if (tense == Tense::Was) {
-        return to == kForEver ? std::string() : "dbIni < " + number(to) + " ";
+// The conditions on the validity interval: the intervals told in the query's tense
+// at the present moment, narrowed by a from-part and a to-part to those that overlap
+// [from, to). Each bound is a range on one column, which its index serves.
+std::vector<std::string> intervalParts(const InfoitemQuery& query, const Moment& present) {
+    TenseBounds bounds = tenseBounds(query.tense, present);
+    if (query.from != kSinceAlways) {
+        bounds.finalLow = std::max<std::int64_t>(bounds.finalLow, query.from);
     }
-    if (tense == Tense::Is) {
-        return "dbIni < " + number(std::min(p1, to)) + " ";
+    if (query.to != kForEver) {
+        bounds.initialHigh = std::min<std::int64_t>(bounds.initialHigh, query.to);
     }
-    if (to == kForEver) {
-        return "dbIni > " + number(p2) + " ";
+    std::vector<std::string> parts;
+    if (bounds.initialLow != TenseBounds::kOpenLow) {
+        parts.push_back("dbIni >= " + number(bounds.initialLow) + " ");
     }
-    return "dbIni Between " + number(p1) + " " + " And " + number(to - 1) + " ";
-}
-
-std::string finalPart(Tense tense, std::int64_t p2, std::int64_t from) {
-    if (tense == Tense::WillBe) {
-        return from != 0 ? "dbFin > " + number(from) + " " : std::string();
+    if (bounds.initialHigh != TenseBounds::kOpenHigh) {
+        parts.push_back("dbIni < " + number(bounds.initialHigh) + " ");
     }
-    if (tense == Tense::Is) {
-        return "dbFin > " + number(std::max(p2, from)) + " ";
+    if (bounds.finalLow != TenseBounds::kOpenLow) {
+        parts.push_back("dbFin > " + number(bounds.finalLow) + " ");
     }
-    if (from != 0) {
-        return "dbFin Between " + number(from + 1) + " " + " And " + number(p2) + " ";
+    if (bounds.finalHigh != TenseBounds::kOpenHigh) {
+        parts.push_back("dbFin <= " + number(bounds.finalHigh) + " ");
     }
-    return "dbFin <= " + number(p2) + " ";
+    return parts;
 }
 
 // Every number a quantity can have (not the unknown number of an object).
@@ -223,8 +225,9 @@ std::optional<std::string> CIbStore::infoitemFilter(const InfoitemQuery& query,
         break;
     }
 
-    parts.push_back(initialPart(query.tense, present.start, present.end, query.to));
-    parts.push_back(finalPart(query.tense, present.end, query.from));
+    for (std::string& part : intervalParts(query, present)) {
+        parts.push_back(std::move(part));
+    }
 
     std::string filter;
     for (const std::string& part : parts) {

@@ -99,6 +99,12 @@ bool hasOtherTerms(std::string_view text) {
     return false;
 }
 
+// Whether a lower bound (">" or ">=") follows the word that ends at `end`.
+bool startsLowerBound(std::string_view text, std::size_t end) {
+    const std::size_t i = skipSpaces(text, end);
+    return i < text.size() && text[i] == '>';
+}
+
 // Whether an equality or "In" test follows the word that ends at `end`: the start of a term that an
 // index could serve.
 bool startsTest(std::string_view text, std::size_t end) {
@@ -119,10 +125,17 @@ bool startsTest(std::string_view text, std::size_t end) {
 // while a list of nodes or leaves names a few objects or values each; without
 // statistics the planner takes one attribute for fewer rows than a list of leaves,
 // so next to a node or leaf test the attribute test is written "+dbTal" as well.
+//
+// Rows that begin after a moment are few (most hold since always), while rows that end
+// after a moment are most of them (most hold for ever); the planner takes two ranges for
+// alike and would walk the dbFin index, so next to a lower bound on dbIni the terms on
+// dbFin are written "+dbFin".
 std::string steerFilter(std::string_view filter) {
     std::vector<std::size_t> terms;
     std::vector<std::size_t> attributeTerms;
+    std::vector<std::size_t> finalTerms;
     bool nodeOrLeafTest = false;
+    bool initialLowerBound = false;
     std::string rest;
     std::size_t i = 0;
     while (i < filter.size()) {
@@ -147,6 +160,12 @@ std::string steerFilter(std::string_view filter) {
                 ++end;
             }
             const std::string_view word = filter.substr(i, end - i);
+            if (standalone && equalsIgnoringCase(word, "dbFin")) {
+                finalTerms.push_back(i);
+            } else if (standalone && equalsIgnoringCase(word, "dbIni") &&
+                       startsLowerBound(filter, end)) {
+                initialLowerBound = true;
+            }
             if (standalone && startsTest(filter, end)) {
                 if (equalsIgnoringCase(word, "dbTal")) {
                     attributeTerms.push_back(i);
@@ -167,6 +186,9 @@ std::string steerFilter(std::string_view filter) {
     }
     if (nodeOrLeafTest) {
         plus.insert(plus.end(), attributeTerms.begin(), attributeTerms.end());
+    }
+    if (initialLowerBound) {
+        plus.insert(plus.end(), finalTerms.begin(), finalTerms.end());
     }
     std::sort(plus.begin(), plus.end());
     std::string steered(filter);

@@ -35,6 +35,8 @@ struct InfoitemQuery {
     std::vector<std::int32_t> leafUnits;
     NumberInterval leafNumber;
 
+    // The rows told in this tense at the present moment; a from-part or a to-part
+    // keeps those whose interval overlaps [from, to).
     Tense tense = Tense::Is;
     std::int32_t from = kSinceAlways;
     std::int32_t to = kForEver;

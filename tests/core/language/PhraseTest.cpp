@@ -98,6 +98,8 @@ TEST_F(PhraseErrorTest, EveryMistakeGivesItsMessageAndRangeAndChangesNothing) {
         // Binding.
         {"a car wh colour s green", message(MessageId::NoWordMatches, {"green"}), "green"},
         {"a car wh colour s gr*", message(MessageId::NoWordMatches, {"gr*"}), "gr*"},
+        {"a man wh n hobby s zz*", message(MessageId::NoWordMatches, {"zz*"}), "zz*"},
+        {"a man wh n weight s 70 kg*", message(MessageId::NoWordMatches, {"kg*"}), "kg*"},
         {"a car =c wh colour s red ; a bike =c wh colour s ?",
          message(MessageId::AliasRunOutOfConcepts), "=c", 2},
         {"a car wh n size s big", message(MessageId::SeveralWordsMatch, {"car"}), "a car"},
@@ -120,6 +122,15 @@ TEST_F(PhraseErrorTest, EveryMistakeGivesItsMessageAndRangeAndChangesNothing) {
          "\"2020/01/01\""},
         {"a bike wh n size b to 2000/01/01 big", message(MessageId::InitialMomentAfterFinal),
          "b to 2000/01/01"},
+        // Intervals that would be empty: they end as they begin.
+        {"a bike wh n size fr 2020/06/16 to 2020/06/15 s big",
+         message(MessageId::InitialMomentAfterFinal), "fr 2020/06/16 to 2020/06/15 s"},
+        {"a bike wh n size w fr 2023/11/14 big", message(MessageId::InitialMomentAfterFinal),
+         "w fr 2023/11/14"},
+        {"a bike wh n size b to 2023/11/14 big", message(MessageId::InitialMomentAfterFinal),
+         "b to 2023/11/14"},
+        {"big fr 2020/06/16 s to 2020/06/15 th n size f a bike",
+         message(MessageId::InitialMomentAfterFinal), "fr 2020/06/16 s to 2020/06/15"},
         {"a man wh n owns s a car", message(MessageId::SeveralWordsMatch, {"car"}), "a car", 1},
         {"5 euro wh n colour s red", message(MessageId::CantInformQuantity), ""},
     };
@@ -233,6 +244,77 @@ TEST_F(PhraseTest, TensesAndTimePartsSelectByValidity) {
     for (const auto& c : cases) {
         EXPECT_EQ(tell(c.phrase), c.expected) << c.phrase;
     }
+}
+
+// A query in a tense finds what is shown in that tense: what begins at the end of the
+// present, today or later is found by its own tense word and by no other.
+TEST_F(PhraseTest, WhatIsShownInATenseIsFoundInIt) {
+    present = parseMoment("2020/06/15", format);
+    ASSERT_EQ(tell("a n person =p wh n name s Ann ; a person =p wh n height b 180 n cm ; "
+                   "a person =p wh n weight b fr 2020/06/16 70 n kg ; "
+                   "a person =p wh n job fr 2020/06/15 s X ; a person =p wh n city s to "
+                   "2020/06/15 Lugo ; a person =p wh n hobby w to 2020/06/14 chess"),
+              "a person wh name s Ann\na person wh height b fr 2020/06/16-Tue 180 cm\n"
+              "a person wh weight b fr 2020/06/16-Tue 70 kg\n"
+              "a person wh job s fr 2020/06/15-Mon X\n"
+              "a person wh city s to 2020/06/15-Mon Lugo\n"
+              "a person wh hobby w to 2020/06/14-Sun chess");
+    const std::string none = "error: No information with this sentence.";
+    const struct {
+        std::string phrase;
+        std::string expected;
+    } cases[] = {
+        {"a person wh height b ?", "a person wh height b fr 2020/06/16-Tue 180 cm"},
+        {"a person wh weight b ?", "a person wh weight b fr 2020/06/16-Tue 70 kg"},
+        {"a person wh job s ?", "a person wh job s fr 2020/06/15-Mon X"},
+        {"a person wh job w ?", none},
+        {"a person wh job b ?", none},
+        {"a person wh city s ?", "a person wh city s to 2020/06/15-Mon Lugo"},
+        {"a person wh city w ?", none},
+        {"a person wh hobby w ?", "a person wh hobby w to 2020/06/14-Sun chess"},
+        {"a person wh hobby s ?", none},
+        // A time part keeps what overlaps it, within the tense.
+        {"a person wh job b to 2020/06/30 ?", none},
+        {"a person wh height b to 2020/06/30 ?", "a person wh height b fr 2020/06/16-Tue 180 cm"},
+        {"a person wh height b to 2020/06/15 ?", none},
+        {"a person wh city s fr 2020/06/15 ?", "a person wh city s to 2020/06/15-Mon Lugo"},
+        {"a person wh city s fr 2020/06/16 ?", none},
+        {"a person wh hobby w fr 2020/06/14 ?", "a person wh hobby w to 2020/06/14-Sun chess"},
+        {"a person wh hobby w fr 2020/06/15 ?", none},
+    };
+    for (const auto& c : cases) {
+        const std::string got = tell(c.phrase);
+        EXPECT_EQ(got.substr(0, c.expected == none ? none.size() : got.size()), c.expected)
+            << c.phrase;
+    }
+}
+
+// Whatever is stated without a time part, in any tense and at any present, the same
+// sentence asked at that present finds.
+TEST_F(PhraseTest, AStatementIsFoundByTheSameSentenceAsked) {
+    ASSERT_EQ(tell("a n person wh n name s Ann"), "a person wh name s Ann");
+    int k = 0;
+    for (const char* at : {"2020/06/15", "2020/06/15-10", "2020/06/15-10:30", "2024/02/29"}) {
+        present = parseMoment(at, format);
+        for (const char* verb : {"w", "s", "b"}) {
+            const std::string sentence =
+                std::string("a person wh a") + std::to_string(++k) + " " + verb + " v";
+            const std::string stated = "a person wh n a" + std::to_string(k) + " " + verb + " v";
+            const std::string shown = tell(stated);
+            ASSERT_EQ(shown.rfind("error", 0), std::string::npos) << stated;
+            EXPECT_EQ(tell(sentence), shown) << sentence << " at " << at;
+        }
+    }
+}
+
+TEST_F(PhraseTest, QuotedWordsAreTidiedBeforeTheyAreLookedUpOrStored) {
+    ASSERT_EQ(tell("a n person =p wh n name s \"  Ana   María \" ; a person =p wh n city s Lugo"),
+              "a person wh name s Ana María\na person wh city s Lugo");
+    const std::int32_t texts = doc->infoBase().lastTextId();
+    EXPECT_EQ(tell("a person wh n town s \" Lugo  \""), "a person wh town s Lugo");
+    EXPECT_EQ(doc->infoBase().lastTextId(), texts + 1); // the attribute only
+    EXPECT_EQ(tell("a person wh name s \"Ana  María\""), "a person wh name s Ana María");
+    EXPECT_EQ(tell("a person wh name s \"Ana María\""), "a person wh name s Ana María");
 }
 
 TEST_F(PhraseTest, QuantitiesPatternsAndLinkedObjects) {

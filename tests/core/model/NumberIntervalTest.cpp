@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -30,7 +32,7 @@ TEST(NumberInterval, ParsesAndWritesBack) {
         {" 7", 11, 7, 7, "7"},
         {"1e-400", 11, 0, 0, "0"},
         {"123456789012345678", 11, 123456789012345678.0, 123456789012345678.0,
-         "1.23456789012346e+17"},
+         "1.2345678901234568e+17"},
         {"a", 16, kInf, kInf, "a"},
         {"x", 11, -kInf, kInf, "x"},
         {"10<x", 9, 10, kInf, "10<x"},
@@ -193,6 +195,42 @@ TEST(NumberInterval, ReadNumberReportsWhatItRead) {
     EXPECT_EQ(readNumber("infinity", value), 0u);
     EXPECT_EQ(readNumber("-1e400", value), 0u);
     EXPECT_EQ(value, -1); // left alone when nothing was read
+}
+
+// A printed number can be typed back to find its quantity: as short as fifteen
+// digits allow, with more only where they are needed.
+TEST(NumberInterval, NumbersPrintAsTheyReadBack) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {5, "5"},
+        {1450, "1450"},
+        {0.5, "0.5"},
+        {0.1, "0.1"},
+        {-2.25, "-2.25"},
+        {1000000, "1000000"},
+        {1e20, "1e+20"},
+        {0.00001, "1e-05"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"},
+        {9007199254740993.0, "9007199254740992"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatNumber(c.value), c.text) << c.text;
+    }
+    std::mt19937_64 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        double value = 0;
+        do {
+            const std::uint64_t bits = random();
+            std::memcpy(&value, &bits, sizeof value);
+        } while (!std::isfinite(value));
+        const std::string text = formatNumber(value);
+        double back = 0;
+        ASSERT_EQ(readNumber(text, back), text.size()) << text;
+        EXPECT_EQ(back, value) << text;
+    }
 }
 
 TEST(NumberInterval, TakesArbitraryText) {

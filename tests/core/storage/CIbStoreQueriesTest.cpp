@@ -31,7 +31,7 @@ TEST_F(QueriesTest, FilterOfTheDocumentedExample) {
     query.leafKind = InfoitemQuery::Leaf::Texts;
     query.leafTexts = {1, 2};
     EXPECT_EQ(store.infoitemFilter(query, kPresent),
-              "dbNud In (3,5) And dbHoj > 0 And dbIni < 100 And dbFin > 160 And dbDes = -1 ");
+              "dbNud In (3,5) And dbHoj > 0 And dbIni < 160 And dbFin > 100 And dbDes = -1 ");
 }
 
 TEST_F(QueriesTest, FilterOfEachTenseAndTimePart) {
@@ -42,18 +42,18 @@ TEST_F(QueriesTest, FilterOfEachTenseAndTimePart) {
         std::string time;
     };
     const std::vector<Case> cases{
-        {Tense::Was, 0, kForEver, "dbFin <= 160 "},
-        {Tense::Was, 50, kForEver, "dbFin Between 51  And 160 "},
-        {Tense::Was, 0, 90, "dbIni < 90 And dbFin <= 160 "},
-        {Tense::Was, 50, 90, "dbIni < 90 And dbFin Between 51  And 160 "},
-        {Tense::Is, 0, kForEver, "dbIni < 100 And dbFin > 160 "},
-        {Tense::Is, 0, 80, "dbIni < 80 And dbFin > 160 "},
-        {Tense::Is, 200, kForEver, "dbIni < 100 And dbFin > 200 "},
-        {Tense::Is, 120, 130, "dbIni < 100 And dbFin > 160 "},
-        {Tense::WillBe, 0, kForEver, "dbIni > 160 "},
-        {Tense::WillBe, 300, kForEver, "dbIni > 160 And dbFin > 300 "},
-        {Tense::WillBe, 0, 400, "dbIni Between 100  And 399 "},
-        {Tense::WillBe, 300, 400, "dbIni Between 100  And 399 And dbFin > 300 "},
+        {Tense::Was, 0, kForEver, "dbFin <= 100 "},
+        {Tense::Was, 50, kForEver, "dbFin > 50 And dbFin <= 100 "},
+        {Tense::Was, 0, 90, "dbIni < 90 And dbFin <= 100 "},
+        {Tense::Was, 50, 90, "dbIni < 90 And dbFin > 50 And dbFin <= 100 "},
+        {Tense::Is, 0, kForEver, "dbIni < 160 And dbFin > 100 "},
+        {Tense::Is, 0, 80, "dbIni < 80 And dbFin > 100 "},
+        {Tense::Is, 200, kForEver, "dbIni < 160 And dbFin > 200 "},
+        {Tense::Is, 120, 130, "dbIni < 130 And dbFin > 120 "},
+        {Tense::WillBe, 0, kForEver, "dbIni >= 160 And dbFin > 100 "},
+        {Tense::WillBe, 300, kForEver, "dbIni >= 160 And dbFin > 300 "},
+        {Tense::WillBe, 0, 400, "dbIni >= 160 And dbIni < 400 And dbFin > 100 "},
+        {Tense::WillBe, 300, 400, "dbIni >= 160 And dbIni < 400 And dbFin > 300 "},
     };
     for (const Case& c : cases) {
         InfoitemQuery query;
@@ -67,6 +67,61 @@ TEST_F(QueriesTest, FilterOfEachTenseAndTimePart) {
     }
 }
 
+// A query in a tense finds exactly the rows told in that tense, and a time part keeps
+// those that overlap it: intervals whose ends fall on, next to and between the present's
+// bounds, inverted ones too (an imported file may hold them), against the tense word.
+TEST_F(QueriesTest, TenseQueriesFindWhatIsToldInTheirTense) {
+    const Moment present{1000, 1100};
+    const std::vector<std::int32_t> points{0,    1,    999,  1000, 1001,         1050,
+                                           1099, 1100, 1101, 5000, kForEver - 1, kForEver};
+    const std::int32_t node = object("thing");
+    const std::int32_t stem = text("value");
+    struct Row {
+        std::int32_t id, initial, final;
+    };
+    std::vector<Row> rows;
+    for (std::int32_t initial : points) {
+        for (std::int32_t final : points) {
+            const std::int32_t leaf = text("v" + std::to_string(rows.size()));
+            rows.push_back(
+                {store.addInfoitem(nullptr, node, stem, leaf, initial, final, 10), initial, final});
+        }
+    }
+    ASSERT_EQ(endGroup(), "");
+
+    std::vector<std::int32_t> froms{kSinceAlways};
+    std::vector<std::int32_t> tos{kForEver};
+    for (std::int32_t p : points) {
+        if (p != kSinceAlways && p != kForEver) {
+            froms.push_back(p);
+            tos.push_back(p);
+        }
+    }
+    for (Tense tense : {Tense::Was, Tense::Is, Tense::WillBe}) {
+        for (std::int32_t from : froms) {
+            for (std::int32_t to : tos) {
+                InfoitemQuery query;
+                query.nodeLinks = {-node};
+                query.stems = {stem};
+                query.tense = tense;
+                query.from = from;
+                query.to = to;
+                std::vector<std::int32_t> expected;
+                for (const Row& r : rows) {
+                    if (tenseOf(r.initial, r.final, present) == tense &&
+                        (from == kSinceAlways || r.final > from) &&
+                        (to == kForEver || r.initial < to)) {
+                        expected.push_back(r.id);
+                    }
+                }
+                auto selected = store.selectInfoitems(query, present);
+                ASSERT_EQ(idsOf(selected.get()), expected)
+                    << store.infoitemFilter(query, present).value_or("");
+            }
+        }
+    }
+}
+
 TEST_F(QueriesTest, FilterListsConceptsFromTheLast) {
     for (int i = 0; i < 10; ++i) {
         text("t" + std::to_string(i));
@@ -77,12 +132,12 @@ TEST_F(QueriesTest, FilterListsConceptsFromTheLast) {
     query.leafKind = InfoitemQuery::Leaf::Links;
     query.leafLinks = {-2, -9};
     EXPECT_EQ(store.infoitemFilter(query, kPresent),
-              "dbNud In (1) And dbTal In (7,4) And dbHoj In (-9,-2) And dbIni < 100 And dbFin > "
-              "160 And dbDes = -1 ");
+              "dbNud In (1) And dbTal In (7,4) And dbHoj In (-9,-2) And dbIni < 160 And dbFin > "
+              "100 And dbDes = -1 ");
     query.leafKind = InfoitemQuery::Leaf::Texts;
     query.leafTexts = {3};
     EXPECT_EQ(store.infoitemFilter(query, kPresent),
-              "dbNud In (1) And dbTal In (7,4) And dbHoj In (3) And dbIni < 100 And dbFin > 160 "
+              "dbNud In (1) And dbTal In (7,4) And dbHoj In (3) And dbIni < 160 And dbFin > 100 "
               "And dbDes = -1 ");
     EXPECT_EQ(CIbStore::nodesFilter({-4, -2}), "dbNud In (2,4) And dbDes = -1 ");
     EXPECT_EQ(CIbStore::stemsFilter({4, 2}), "dbTal In (2,4) And dbDes = -1 ");
@@ -107,19 +162,19 @@ TEST_F(QueriesTest, ObjectsOfAnEntityAreNotListed) {
     query.leafUnits = {person};
     query.leafNumber = NumberInterval::unknown();
     EXPECT_EQ(store.infoitemFilter(query, kPresent),
-              "dbEntNud In (1) And dbTal In (3) And dbEntHoj In (1) And dbIni < 100 And dbFin > "
-              "160 And dbDes = -1 ");
+              "dbEntNud In (1) And dbTal In (3) And dbEntHoj In (1) And dbIni < 160 And dbFin > "
+              "100 And dbDes = -1 ");
 
     // The objects of a unit that quantities use too are listed, and so are quantities.
     store.findOrAddLink(NumberInterval::kInfinity, kg);
     query.leafUnits = {kg};
     EXPECT_EQ(store.infoitemFilter(query, kPresent),
-              "dbEntNud In (1) And dbTal In (3) And dbHoj In (-4) And dbIni < 100 And dbFin > "
-              "160 And dbDes = -1 ");
+              "dbEntNud In (1) And dbTal In (3) And dbHoj In (-4) And dbIni < 160 And dbFin > "
+              "100 And dbDes = -1 ");
     query.leafNumber = NumberInterval::single(5);
     EXPECT_EQ(store.infoitemFilter(query, kPresent),
               "dbEntNud In (1) And dbTal In (3) And dbHoj In (" + std::to_string(-five) +
-                  ") And dbIni < 100 And dbFin > 160 And dbDes = -1 ");
+                  ") And dbIni < 160 And dbFin > 100 And dbDes = -1 ");
     EXPECT_TRUE(store.anyQuantity(NumberInterval::single(5), {kg}));
     EXPECT_FALSE(store.anyQuantity(NumberInterval::single(6), {kg}));
 }

@@ -538,6 +538,16 @@ TEST(Dynaset, FiltersUseTheSelectiveIndex) {
         {"dbHoj > 0 And dbIni < 100 And dbFin > 160 And dbDes = -1 ", {}},
         {"dbIni > 500 And dbDes = -1 ", {}},
         {"dbFin <= 160 And dbDes = -1 ", {}},
+        // The tenses and time parts: the past by its end, the future by its start
+        // (most rows hold for ever, so a lower bound on dbFin keeps nearly all).
+        {"dbFin > 50 And dbFin <= 160 And dbDes = -1 ", {"dbTabRam_dbFin"}},
+        {"dbIni < 90 And dbFin <= 160 And dbDes = -1 ", {"dbTabRam_dbFin"}},
+        {"dbIni < 160 And dbFin > 100 And dbDes = -1 ", {}},
+        {"dbIni >= 900 And dbFin > 100 And dbDes = -1 ", {"dbTabRam_dbIni"}},
+        {"dbIni >= 900 And dbIni < 950 And dbFin > 100 And dbDes = -1 ", {"dbTabRam_dbIni"}},
+        {"dbNud In (3,5) And dbHoj > 0 And dbIni >= 900 And dbFin > 100 And dbDes = -1 ", byNode},
+        {"dbTal In (7) And dbIni >= 900 And dbFin > 100 And dbDes = -1 ",
+         {"dbTabRam_dbTal", "dbTabRam_dbIni"}},
     };
     TableDef table = rowTable();
     for (bool analysed : {false, true}) {
