@@ -144,6 +144,37 @@ TEST_F(SpokenViewTest, ModesSwitchThePanesAndCleanViewEmptiesIt) {
     EXPECT_EQ(view->lines().lineCount(), 3);
 }
 
+// Switching modes by their keys with the keyboard focus in a pane moves the focus to
+// the body pane of the new mode, and back to the spoken body, in every order.
+TEST_F(SpokenViewTest, ModeKeysMoveTheKeyboardFocusToTheNewModesBody) {
+    ASSERT_TRUE(view->showInfoitems(allFacts(), true));
+    ASSERT_TRUE(waitUntilFrameActive());
+    ASSERT_EQ(QApplication::focusWidget(), view->spokenBody());
+    struct Step {
+        Qt::Key key;
+        QWidget* body;
+    };
+    const Step steps[] = {{Qt::Key_2, view->tableBody()}, {Qt::Key_3, view->cardPane()},
+                          {Qt::Key_2, view->tableBody()}, {Qt::Key_1, view->spokenBody()},
+                          {Qt::Key_3, view->cardPane()},  {Qt::Key_1, view->spokenBody()}};
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), step.body)
+            << "after Ctrl+" << step.key - Qt::Key_0 << " the focus is on "
+            << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                      : QStringLiteral("nothing"));
+        EXPECT_TRUE(step.body->isVisible());
+    }
+    // With the focus in the phrase bar, switching leaves it there.
+    QTest::keyClick(view->spokenBody(), Qt::Key_Escape);
+    QWidget* phrase = QApplication::focusWidget();
+    ASSERT_NE(phrase, view->spokenBody());
+    QTest::keyClick(phrase, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), phrase);
+    EXPECT_EQ(view->mode(), ViewMode::Table);
+}
+
 TEST_F(SpokenViewTest, ATellMePhraseShowsItsResults) {
     bar().tellMeBox()->setText(QStringLiteral("a person wh name s ?"));
     QTest::keyClick(bar().tellMeBox(), Qt::Key_Return);
