@@ -152,9 +152,9 @@ void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int
         }
         // The rule at the right edge of the cell's column.
         const std::size_t next = static_cast<std::size_t>(c);
-        const int right =
-            (next < geometry.columnStart.size() ? geometry.columnStart[next] : geometry.totalWidth) -
-            offset - 1;
+        const int right = (next < geometry.columnStart.size() ? geometry.columnStart[next]
+                                                              : geometry.totalWidth) -
+                          offset - 1;
         if (right >= 0 && right < viewport()->width()) {
             painter.setPen(kColumnRule);
             painter.drawLine(right, y, right, y + lineHeight - 1);
