@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev libsodium-dev
     qt6-base-dev libgl-dev
+    xvfb xauth
     tzdata locales
 )
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -142,6 +143,78 @@ TEST_F(SpokenViewTest, ModesSwitchThePanesAndCleanViewEmptiesIt) {
     frame().command(QStringLiteral("Clean view"))->trigger();
     EXPECT_TRUE(copy->lines().empty());
     EXPECT_EQ(view->lines().lineCount(), 3);
+}
+
+// Switching modes by their keys with the keyboard focus in a pane moves the focus to
+// the body pane of the new mode, and back to the spoken body, in every order.
+TEST_F(SpokenViewTest, ModeKeysMoveTheKeyboardFocusToTheNewModesBody) {
+    ASSERT_TRUE(view->showInfoitems(allFacts(), true));
+    ASSERT_TRUE(waitUntilFrameActive());
+    ASSERT_EQ(QApplication::focusWidget(), view->spokenBody());
+    struct Step {
+        Qt::Key key;
+        QWidget* body;
+    };
+    const Step steps[] = {{Qt::Key_2, view->tableBody()}, {Qt::Key_3, view->cardPane()},
+                          {Qt::Key_2, view->tableBody()}, {Qt::Key_1, view->spokenBody()},
+                          {Qt::Key_3, view->cardPane()},  {Qt::Key_1, view->spokenBody()}};
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), step.body)
+            << "after Ctrl+" << step.key - Qt::Key_0 << " the focus is on "
+            << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                      : QStringLiteral("nothing"));
+        EXPECT_TRUE(step.body->isVisible());
+    }
+    // With the focus in the phrase bar, switching leaves it there.
+    QTest::keyClick(view->spokenBody(), Qt::Key_Escape);
+    QWidget* phrase = QApplication::focusWidget();
+    ASSERT_NE(phrase, view->spokenBody());
+    QTest::keyClick(phrase, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), phrase);
+    EXPECT_EQ(view->mode(), ViewMode::Table);
+}
+
+// Keys that move the focus to the right end of wide lines scroll the body there, and
+// the scroll bar, the body and the header bar all say the same offset.
+TEST_F(SpokenViewTest, ScrollingToTheRightEndPutsTheScrollBarAtItsMaximum) {
+    std::vector<ShownInfoitem> wide;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        wide.push_back({ids[i], 1});
+    }
+    ASSERT_TRUE(view->showInfoitems({wide, wide}, true));
+    view->window()->resize(500, 400);
+    QApplication::processEvents();
+    CVisPared* body = view->spokenBody();
+    QScrollBar* bar = body->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the lines are wider than the view";
+    QTest::keyClick(body, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(body, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    for (int i = 0; i < 18; ++i) {
+        QTest::keyClick(body, Qt::Key_Right);
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(view->spokenHeader()->offset(), bar->value());
+    EXPECT_EQ(body->horizontalOffset(), bar->value());
+
+    // An arrow of the bar moves some characters, a page the width of the body.
+    EXPECT_GE(bar->singleStep(), app->bodyCharWidth());
+    EXPECT_EQ(bar->pageStep(), body->viewport()->width());
+
+    // A narrower window keeps the focused part (at the right end) in sight.
+    QTest::keyClick(body, Qt::Key_End);
+    const SpokenFocus focus = view->lines().focus();
+    view->window()->resize(300, 400);
+    QApplication::processEvents();
+    const SpokenGeometry geometry = body->geometry();
+    const int left = geometry.partX(view->columns(), focus.cell - 1, focus.part) - bar->value();
+    const int right = left + view->columns().width(focus.cell - 1, focus.part);
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, body->viewport()->width());
+    EXPECT_EQ(view->spokenHeader()->offset(), bar->value());
 }
 
 TEST_F(SpokenViewTest, ATellMePhraseShowsItsResults) {

@@ -1,4 +1,6 @@
-// The widget tests run in one QApplication on the offscreen platform.
+// The widget tests run in one QApplication, on the platform QT_QPA_PLATFORM names
+// (ctest runs them on offscreen and on xcb under a virtual X server); offscreen when
+// it names none.
 
 #include "widgets/Icons.h"
 

@@ -100,6 +100,12 @@ protected:
         return texts;
     }
 
+    // A progress window hands the activation back to the main window through the
+    // window system, so it comes back a moment later; keys wait for it.
+    bool waitUntilFrameActive() {
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &frame(); });
+    }
+
     CVentaPri& frame() { return *app->mainFrame(); }
     PhraseBar& bar() { return *frame().phraseBar(); }
     QString statusText() { return frame().statusLine()->shownText(); }

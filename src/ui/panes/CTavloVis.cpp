@@ -12,7 +12,9 @@
 #include "views/TextMeasurer.h"
 #include "widgets/QtText.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -33,25 +35,43 @@ private:
     QFontMetrics body_;
 };
 
-QWidget* emptyPane(QWidget* parent, const QString& name) {
-    auto* pane = new QWidget(parent);
-    pane->setObjectName(name);
-    pane->setAutoFillBackground(true);
-    QPalette palette = pane->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    pane->setPalette(palette);
-    pane->hide();
-    return pane;
-}
+// The panes of table and card mode until those modes are built: an empty white
+// body that can hold the keyboard focus, so that switching modes keeps the focus in
+// the view, and that gives it back to the phrase bar with Esc as every body does.
+class EmptyPane : public QWidget {
+public:
+    EmptyPane(ViewHost& host, QWidget* parent, const QString& name, Qt::FocusPolicy policy)
+        : QWidget(parent), host_(host) {
+        setObjectName(name);
+        setFocusPolicy(policy);
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        setPalette(palette);
+        hide();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            host_.focusPhraseBar();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+private:
+    ViewHost& host_;
+};
 
 } // namespace
 
 CTavloVis::CTavloVis(CTavloDoc& document, ViewHost& host, QWidget* parent)
     : QWidget(parent), document_(document), host_(host),
-      cardPane_(emptyPane(this, QStringLiteral("cardPane"))),
-      tableHeader_(emptyPane(this, QStringLiteral("tableHeader"))),
-      tableBody_(emptyPane(this, QStringLiteral("tableBody"))), header_(new CViga(*this, this)),
-      body_(new CVisPared(*this, this)) {
+      cardPane_(new EmptyPane(host, this, QStringLiteral("cardPane"), Qt::StrongFocus)),
+      tableHeader_(new EmptyPane(host, this, QStringLiteral("tableHeader"), Qt::NoFocus)),
+      tableBody_(new EmptyPane(host, this, QStringLiteral("tableBody"), Qt::StrongFocus)),
+      header_(new CViga(*this, this)), body_(new CVisPared(*this, this)) {
     setFocusPolicy(Qt::StrongFocus);
     setProperty("helpPage", QStringLiteral("views.html"));
     connect(body_, &CVisPared::horizontalOffsetChanged, header_, &CViga::setOffset);
@@ -89,10 +109,37 @@ void CTavloVis::resizeEvent(QResizeEvent* event) {
     layoutPanes();
 }
 
+QWidget* CTavloVis::bodyPane(ViewMode mode) const {
+    switch (mode) {
+    case ViewMode::Spoken:
+        return body_;
+    case ViewMode::Table:
+        return tableBody_;
+    case ViewMode::Card:
+        return cardPane_;
+    }
+    return body_;
+}
+
+std::vector<QWidget*> CTavloVis::panesOf(ViewMode mode) const {
+    switch (mode) {
+    case ViewMode::Spoken:
+        return {header_, body_};
+    case ViewMode::Table:
+        return {tableHeader_, tableBody_};
+    case ViewMode::Card:
+        return {cardPane_};
+    }
+    return {};
+}
+
 void CTavloVis::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (mode() == ViewMode::Spoken && !lines().empty()) {
-        body_->setFocus();
+    // The view passes the keyboard focus on: to the body of its mode while it shows
+    // lines, else to the phrase bar. Neither hands it back, so this never bounces.
+    QWidget* body = bodyPane(mode());
+    if (!lines().empty() && body->isVisibleTo(this)) {
+        body->setFocus(event->reason());
     } else {
         host_.focusPhraseBar();
     }
@@ -102,23 +149,30 @@ void CTavloVis::setMode(ViewMode mode, bool focusFollows) {
     if (mode == model_.mode()) {
         return;
     }
-    const bool focusInOldPane =
-        body_->hasFocus() || header_->hasFocus() || tableBody_->hasFocus() || cardPane_->hasFocus();
+    QWidget* focused = QApplication::focusWidget();
+    const bool focusInView = focused != nullptr && (focused == this || isAncestorOf(focused));
     model_.setMode(mode);
     host_.port().postStatusMessage({});
-    header_->setVisible(mode == ViewMode::Spoken);
-    body_->setVisible(mode == ViewMode::Spoken);
-    tableHeader_->setVisible(mode == ViewMode::Table);
-    tableBody_->setVisible(mode == ViewMode::Table);
-    cardPane_->setVisible(mode == ViewMode::Card);
+    // The new panes are shown and take the keyboard focus before the old ones are
+    // hidden: a hidden widget must not keep the focus, and letting Qt find another
+    // home for it would walk the focus chain through panes that are going away.
+    for (QWidget* pane : panesOf(mode)) {
+        pane->show();
+    }
+    if (focusInView) {
+        // Without lines the focus would otherwise be left on a hidden pane; it stays
+        // in the view, on the new body.
+        bodyPane(mode)->setFocus(Qt::OtherFocusReason);
+    }
+    for (ViewMode other : {ViewMode::Spoken, ViewMode::Table, ViewMode::Card}) {
+        if (other != mode) {
+            for (QWidget* pane : panesOf(other)) {
+                pane->hide();
+            }
+        }
+    }
     if (lines().empty()) {
         return;
-    }
-    if (focusInOldPane) {
-        (mode == ViewMode::Spoken  ? static_cast<QWidget*>(body_)
-         : mode == ViewMode::Table ? tableBody_
-                                   : cardPane_)
-            ->setFocus();
     }
     (void)focusFollows; // the table and card models do not hold infoitems yet
     emit focusChanged();

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 namespace tavlo {
 
@@ -83,6 +84,9 @@ protected:
 
 private:
     void refreshPanes();
+    // The pane of a mode that takes the keyboard focus, and all the panes of a mode.
+    QWidget* bodyPane(ViewMode mode) const;
+    std::vector<QWidget*> panesOf(ViewMode mode) const;
     PartWording wording() const;
 
     CTavloDoc& document_;

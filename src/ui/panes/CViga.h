@@ -16,6 +16,8 @@ class CViga : public QWidget {
 public:
     explicit CViga(CTavloVis& view, QWidget* parent = nullptr);
     void setOffset(int x);
+    // How far the bar is scrolled to the left, in pixels (the body's offset).
+    int offset() const { return offset_; }
     int focusedColumn() const { return column_; }
     int focusedCode() const { return code_; }
     // The text of an item as drawn (focus mark included).

@@ -19,6 +19,10 @@ const QColor kShaded(192, 192, 192);
 const QColor kSelectedInfoitem(255, 255, 0);
 const QColor kSelectedConcept(0, 255, 255);
 const QColor kGridPen(127, 127, 127);
+// The rule between two spoken columns: faint, so that it separates cells without
+// drawing a grid over the words.
+const QColor kColumnRule(216, 216, 216);
+constexpr int kCharactersPerArrowStep = 3;
 
 } // namespace
 
@@ -39,6 +43,10 @@ int CVisPared::firstVisibleLine() const {
     return verticalScrollBar()->value() + 1;
 }
 
+int CVisPared::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
 int CVisPared::visibleLineCount() const {
     return std::max(1, viewport()->height() / std::max(1, view_.host().bodyLineHeight()));
 }
@@ -51,15 +59,24 @@ void CVisPared::refreshScrollBars() {
     const int lines = view_.lines().lineCount();
     verticalScrollBar()->setRange(0, std::max(0, lines - visibleLineCount()));
     verticalScrollBar()->setPageStep(visibleLineCount());
+    verticalScrollBar()->setSingleStep(1);
+    // The horizontal bar counts pixels: its value is the offset the lines and the
+    // header bar are painted with. An arrow moves a few characters, a page the
+    // width of the body.
     const int total = geometry().totalWidth;
-    horizontalScrollBar()->setRange(0, std::max(0, total - viewport()->width()));
-    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+    const int page = std::max(1, viewport()->width());
+    horizontalScrollBar()->setRange(0, std::max(0, total - page));
+    horizontalScrollBar()->setPageStep(page);
+    horizontalScrollBar()->setSingleStep(kCharactersPerArrowStep *
+                                         std::max(1, view_.host().bodyCharWidth()));
     viewport()->update();
 }
 
 void CVisPared::resizeEvent(QResizeEvent* event) {
+    // Also called when the viewport alone changes size (a scroll bar comes or goes).
     QAbstractScrollArea::resizeEvent(event);
     refreshScrollBars();
+    ensureFocusVisible();
 }
 
 bool CVisPared::repeatsLineAbove(int lineNumber, int cell, PartCode code) const {
@@ -107,15 +124,21 @@ void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int
                 background = kSelectedInfoitem;
             }
             const bool focused = focus.line == lineNumber && focus.cell == c && focus.part == code;
-            if (focused && hasFocus()) {
+            // A part drawn blank (shaded, or repeating the line above) shows the focus
+            // as a frame, so that the block it belongs to still reads as one.
+            const bool blank = cell.shaded || repeatsLineAbove(lineNumber, c, code);
+            if (focused && hasFocus() && !blank) {
                 background = Qt::black;
             }
             painter.fillRect(rect, background);
-            if (focused && !hasFocus()) {
+            if (focused && blank && hasFocus()) {
+                painter.setPen(QPen(Qt::black, 2));
+                painter.drawRect(rect.adjusted(1, 1, -1, -1));
+            } else if (focused && !hasFocus()) {
                 painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
                 painter.drawRect(rect.adjusted(0, 0, -1, -1));
             }
-            if (cell.shaded || repeatsLineAbove(lineNumber, c, code)) {
+            if (blank) {
                 continue;
             }
             painter.setPen(focused && hasFocus() ? Qt::white : Qt::black);
@@ -126,6 +149,15 @@ void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int
             painter.drawText(rect.adjusted(3, 0, -4, 0), align | Qt::AlignVCenter,
                              view_.partText(cell, code));
             painter.restore();
+        }
+        // The rule at the right edge of the cell's column.
+        const std::size_t next = static_cast<std::size_t>(c);
+        const int right = (next < geometry.columnStart.size() ? geometry.columnStart[next]
+                                                              : geometry.totalWidth) -
+                          offset - 1;
+        if (right >= 0 && right < viewport()->width()) {
+            painter.setPen(kColumnRule);
+            painter.drawLine(right, y, right, y + lineHeight - 1);
         }
     }
 }
@@ -227,6 +259,7 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
         view_.columns().setWidth(focus.cell - 1, focus.part,
                                  view_.columns().width(focus.cell - 1, focus.part) + step * amount);
         refreshScrollBars();
+        ensureFocusVisible();
         view_.spokenHeader()->update();
         break;
     }

@@ -21,6 +21,9 @@ public:
     // Scrolls so that the focused part is in sight.
     void ensureFocusVisible();
     int firstVisibleLine() const; // 1-based
+    // How far the lines are scrolled to the left, in pixels: the horizontal scroll
+    // bar's value, which is also what the lines are painted with.
+    int horizontalOffset() const;
     int visibleLineCount() const;
     SpokenGeometry geometry() const;
 
