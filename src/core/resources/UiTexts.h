@@ -26,6 +26,10 @@ inline constexpr std::string_view kSetTitlePrompt = "You can use another title f
 inline constexpr std::string_view kSetTitleNote = "Control+M inserts a new line";
 inline constexpr std::string_view kCompactCaption = "Compact";
 inline constexpr std::string_view kAboutCaption = "About Tavlo";
+// Import was asked to read tables without a column separator.
+inline constexpr std::string_view kImportNeedsSeparator =
+    "Can't import without a column separator.\n\nChoose \"tab character\" or another "
+    "character: without a separator every line would be read as one cell.\n\nIB not modified.";
 // A command met a failure that is not the engine's (a fault of the program itself);
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";
