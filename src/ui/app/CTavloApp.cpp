@@ -478,7 +478,10 @@ int CTavloApp::bodyCharWidth() const {
 
 void CTavloApp::focusPhraseBar() {
     if (main_) {
-        main_->phraseBar()->tellMeBox()->setFocus();
+        // The last phrase is selected, so that typing replaces it and Right keeps it.
+        QLineEdit* tellMe = main_->phraseBar()->tellMeBox();
+        tellMe->setFocus();
+        tellMe->selectAll();
     }
 }
 
