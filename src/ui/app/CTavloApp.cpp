@@ -43,6 +43,11 @@ namespace {
 // for the desktop's sans-serif face.
 constexpr std::string_view kClassicDefaultFace = "MS Sans Serif";
 
+// The file types of New and Open: information bases first, then every file.
+QString tavloFileFilter() {
+    return qt(ui_text::kTavloFilesFilter) + QStringLiteral(";;") + qt(ui_text::kAllFilesFilter);
+}
+
 } // namespace
 
 QFont toQFont(const FontDescription& description) {
@@ -239,8 +244,7 @@ CTavloDoc* CTavloApp::newDocument() {
     FileChoice choice;
     choice.kind = FileChoice::Kind::Save;
     choice.caption = qt(message(MessageId::NewIbCaption));
-    choice.filter = qt(message(MessageId::FileFilterTavlo)) + QStringLiteral(" (*.tvl);;") +
-                    qt(message(MessageId::FileFilterAll)) + QStringLiteral(" (*)");
+    choice.filter = tavloFileFilter();
     choice.defaultSuffix = QStringLiteral("tvl");
     QString path = options_.dialogs.file(main_.get(), choice);
     if (path.isEmpty()) {
@@ -268,8 +272,7 @@ CTavloDoc* CTavloApp::openWithDialog() {
     FileChoice choice;
     choice.kind = FileChoice::Kind::Open;
     choice.caption = QStringLiteral("Open");
-    choice.filter = qt(ui_text::kTavloFilesFilter) + QStringLiteral(";;") +
-                    qt(ui_text::kAllFilesFilter) + QStringLiteral(" (*)");
+    choice.filter = tavloFileFilter();
     const QString path = options_.dialogs.file(main_.get(), choice);
     return path.isEmpty() ? nullptr : openDocument(path);
 }
@@ -310,7 +313,7 @@ CTavloDoc* CTavloApp::openDocument(const QString& path) {
 CTavloVis* CTavloApp::newView(CTavloDoc& document, const CTavloVis* copyFrom) {
     auto* view = new CTavloVis(document, *this);
     CVentaHij* frame = main_->addFrame(view);
-    frame->setDocumentTitle(QString::fromStdString(document.title()));
+    numberViewCaptions(document);
     frame->mayClose = [this](CVentaHij& closing) {
         CTavloDoc& doc = closing.view()->document();
         if (closing_ == &doc || doc.views().size() > 1) {
@@ -327,10 +330,26 @@ CTavloVis* CTavloApp::newView(CTavloDoc& document, const CTavloVis* copyFrom) {
     return view;
 }
 
+void CTavloApp::numberViewCaptions(const CTavloDoc& document, const CVentaHij* leaving) {
+    std::vector<CVentaHij*> views;
+    for (CVentaHij* frame : main_->frames()) {
+        if (frame != leaving && &frame->view()->document() == &document) {
+            views.push_back(frame);
+        }
+    }
+    const QString title = QString::fromStdString(document.title());
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        // A view with a title of its own keeps it (setDocumentTitle ignores it).
+        views[i]->setDocumentTitle(
+            views.size() == 1 ? title : QStringLiteral("%1:%2").arg(title).arg(i + 1));
+    }
+}
+
 void CTavloApp::viewClosed(CVentaHij& frame) {
     CTavloDoc& document = frame.view()->document();
     frame.view()->detach();
     if (!document.views().empty()) {
+        numberViewCaptions(document, &frame);
         return;
     }
     document.close();
