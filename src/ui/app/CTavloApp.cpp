@@ -427,6 +427,8 @@ void CTavloApp::announce(const Hint& hint) {
 }
 
 void CTavloApp::presentEntered(const QString& text) {
+    // A message of an earlier entry no longer applies.
+    port_.postStatusMessage({});
     const PresentMoment::EditResult result =
         present_.edit(text.toStdString(), settings_.momentFormat, &port_);
     main_->phraseBar()->setPresentText(qt(result.fieldText));

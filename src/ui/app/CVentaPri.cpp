@@ -97,6 +97,7 @@ void CVentaPri::buildStatusBar() {
     status_->showTooWide = [this](const QString& text) {
         app_.userPort().showMessage(text.toStdString(), Icon::Exclamation);
     };
+    status_->clearOnInputIn(mdi_);
 }
 
 void CVentaPri::buildSummaryBar() {
