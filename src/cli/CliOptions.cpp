@@ -50,7 +50,8 @@ Options (before FILE):
                     $TAVLO_CONFIG_DIR, else $XDG_CONFIG_HOME/Tavlo, else
                     ~/.config/Tavlo); the settings are read, never written
   --no-save         do not save the changes at the end
-  --sep CHAR|tab    the column separator of :export and :import
+  --sep CHAR|tab    the column separator of :export and :import ("" for none:
+                    fixed-width tables for reading, which :import refuses)
   --delim CHAR      the text delimiter of :export and :import ("" for none)
   --connector TEXT  what joins an object's number and entity in the tables
   --truncation-mark TEXT
@@ -58,8 +59,8 @@ Options (before FILE):
   --no-fill         :export does not pad the cells to the column width
   --quiet-import    :import prints no result lines
                     (these six override the exchange settings for this run;
-                    without a separator set, give --sep tab --delim '"' for
-                    tables that import back)
+                    by default a tab and '"', which import back; :import
+                    refuses an empty separator)
   --compact all|nothing|since=MOMENT
                     compact the closed base FILE, keeping all its history, none
                     of it, or the history since MOMENT, and exit
@@ -138,8 +139,9 @@ std::optional<Refusal> readOption(std::string_view name, std::string_view value,
     } else if (name == "--compact") {
         return readCompact(value, options);
     } else if (name == "--sep") {
-        if (value != "tab" && utf8::length(value) != 1) {
-            return Refusal{"--sep takes one character or tab, not '" + std::string(value) + "'"};
+        if (value != "tab" && utf8::length(value) > 1) {
+            return Refusal{"--sep takes one character, tab or none, not '" + std::string(value) +
+                           "'"};
         }
         options.separator = value == "tab" ? std::string("\t") : std::string(value);
     } else if (name == "--delim") {

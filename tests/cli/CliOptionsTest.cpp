@@ -96,6 +96,9 @@ TEST(CliOptionsTest, ReadsWhatTheCommandLineAsks) {
         {"another separator and no delimiter",
          {"--sep=;", "--delim=", "b.tvl"},
          "mode=0 file=b.tvl lines=0 no sep=[;] delim=[] connector=## mark=! fill"},
+        {"no separator",
+         {"--sep=", "b.tvl"},
+         "mode=0 file=b.tvl lines=0 no sep=[] delim=[\"] connector=## mark=! fill"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +149,7 @@ TEST(CliOptionsTest, RefusesCommandLinesThatCannotBeRun) {
          "apply"},
         {"a separator of two characters",
          {"--sep", "ab", "b.tvl"},
-         "--sep takes one character or tab, not 'ab'"},
+         "--sep takes one character, tab or none, not 'ab'"},
         {"a delimiter of two characters",
          {"--delim", "''", "b.tvl"},
          "--delim takes one character or none, not \'\'\''"},

@@ -505,5 +505,20 @@ TEST_F(CliSessionTest, ExportAndImportGoBothWaysWithTheRunsExchangeSettings) {
     EXPECT_EQ(result.out, "");
 }
 
+// Without a separator the export writes fixed-width tables for reading, and the
+// import refuses them instead of taking each line as one cell.
+TEST_F(CliSessionTest, ImportRefusesAnEmptySeparatorThatExportAccepts) {
+    const std::string table = (dir / "out.txt").string();
+    Result result = run({"--sep=", "--delim=", file.string(), ":export " + table});
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_EQ(readFile(table).substr(0, 7), "person\n");
+
+    const std::string other = (dir / "other.tvl").string();
+    result = run({"--sep=", "--new", other, ":import " + table});
+    EXPECT_EQ(result.status, kExitLineFailed);
+    EXPECT_NE(result.err.find("Can't import without a column separator."), std::string::npos)
+        << result.err;
+}
+
 } // namespace
 } // namespace tavlo::test

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace tavlo::test {
 namespace {
@@ -45,7 +47,12 @@ TEST_F(DocumentCommandsTest, NewAsksForAFileAndOpensAViewOfTheNewBase) {
     ASSERT_EQ(fileChoices.size(), 1u);
     EXPECT_EQ(fileChoices[0].kind, FileChoice::Kind::Save);
     EXPECT_EQ(fileChoices[0].caption, qt(message(MessageId::NewIbCaption)));
-    EXPECT_TRUE(fileChoices[0].filter.startsWith(qt(message(MessageId::FileFilterTavlo))));
+    // New and Open offer the same file types.
+    EXPECT_EQ(fileChoices[0].filter, QStringLiteral("Tavlo Files (*.tvl);;All Files (*)"));
+    EXPECT_EQ(app->openWithDialog(), nullptr); // no file chosen
+    ASSERT_EQ(fileChoices.size(), 2u);
+    EXPECT_EQ(fileChoices[1].kind, FileChoice::Kind::Open);
+    EXPECT_EQ(fileChoices[1].filter, fileChoices[0].filter);
     EXPECT_TRUE(std::filesystem::exists(dir / "plan.tvl"));
     ASSERT_NE(frame().activeView(), nullptr);
     EXPECT_EQ(frame().activeFrame()->windowTitle(), QStringLiteral("plan.tvl"));
@@ -53,6 +60,77 @@ TEST_F(DocumentCommandsTest, NewAsksForAFileAndOpensAViewOfTheNewBase) {
     EXPECT_FALSE(frame().command(QStringLiteral("Compact"))->isEnabled());
     EXPECT_TRUE(frame().command(QStringLiteral("Summary"))->isEnabled());
     EXPECT_FALSE(frame().command(QStringLiteral("Save"))->isEnabled());
+}
+
+// Several views of one base are told apart by a number after the base's title while
+// there is more than one; a title the user set stays as it is.
+TEST_F(DocumentCommandsTest, ViewsOfOneBaseAreNumberedWhileThereAreSeveral) {
+    CTavloDoc* document = createBase(QStringLiteral("friends"));
+    ASSERT_NE(document, nullptr);
+    CTavloDoc* other = createBase(QStringLiteral("other"));
+    ASSERT_NE(other, nullptr);
+    const auto captions = [this] {
+        QStringList all;
+        for (CVentaHij* view : frame().frames()) {
+            all << view->windowTitle();
+        }
+        return all.join(QStringLiteral(", "));
+    };
+    EXPECT_EQ(captions(), QStringLiteral("friends.tvl, other.tvl"));
+    app->newView(*document);
+    EXPECT_EQ(captions(), QStringLiteral("friends.tvl:1, other.tvl, friends.tvl:2"));
+    app->newView(*document);
+    frame().frames()[2]->setUserTitle(QStringLiteral("Mine"));
+    EXPECT_EQ(captions(), QStringLiteral("friends.tvl:1, other.tvl, Mine, friends.tvl:3"));
+
+    frame().frames()[0]->close();
+    QApplication::processEvents();
+    EXPECT_EQ(captions(), QStringLiteral("other.tvl, Mine, friends.tvl:2"));
+    frame().frames()[1]->close();
+    QApplication::processEvents();
+    EXPECT_EQ(captions(), QStringLiteral("other.tvl, friends.tvl"));
+}
+
+// Without an open base the menu bar offers File, Options and Help; Edit, View and
+// Window come with a base. Cascade and Tile need a window.
+TEST_F(DocumentCommandsTest, MenusFollowWhetherABaseIsOpen) {
+    const auto menus = [this] {
+        QStringList shown;
+        for (QAction* menu : frame().menuBar()->actions()) {
+            if (menu->isVisible()) {
+                shown << menu->text().remove(QLatin1Char('&'));
+            }
+        }
+        return shown.join(QLatin1Char(' '));
+    };
+    const auto windowCommand = [this](const QString& caption) -> QAction* {
+        for (QAction* menu : frame().menuBar()->actions()) {
+            if (menu->text() == QStringLiteral("&Window")) {
+                for (QAction* action : menu->menu()->actions()) {
+                    if (action->text().remove(QLatin1Char('&')) == caption) {
+                        return action;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(menus(), QStringLiteral("File Options Help"));
+    ASSERT_NE(windowCommand(QStringLiteral("Cascade")), nullptr);
+    EXPECT_FALSE(windowCommand(QStringLiteral("Cascade"))->isEnabled());
+    EXPECT_FALSE(windowCommand(QStringLiteral("Tile"))->isEnabled());
+
+    CTavloDoc* document = createBase();
+    ASSERT_NE(document, nullptr);
+    frame().updateCommands();
+    EXPECT_EQ(menus(), QStringLiteral("File Edit View Options Window Help"));
+    EXPECT_TRUE(windowCommand(QStringLiteral("Cascade"))->isEnabled());
+    EXPECT_TRUE(windowCommand(QStringLiteral("Tile"))->isEnabled());
+
+    ASSERT_TRUE(app->closeDocument(*document));
+    QApplication::processEvents();
+    EXPECT_EQ(menus(), QStringLiteral("File Options Help"));
+    EXPECT_FALSE(windowCommand(QStringLiteral("Tile"))->isEnabled());
 }
 
 TEST_F(DocumentCommandsTest, UndoSaveCloseAndReopen) {

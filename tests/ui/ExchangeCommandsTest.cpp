@@ -2,6 +2,7 @@
 #include "dialogs/ExchangeDialog.h"
 #include "exchange/TextExport.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 #include "support/TestUserPort.h"
 
 #include <QAction>
@@ -73,8 +74,9 @@ TEST_F(ExchangeCommandsTest, ExportWritesWhatTheCoreWritesAndKeepsTheDialogsSett
     ExchangeSettings shown;
     answerExchangeDialog(
         [&](ExchangeDialog& dialog) {
-            EXPECT_TRUE(dialog.otherButton()->isChecked());
-            EXPECT_FALSE(dialog.tabButton()->isChecked());
+            EXPECT_TRUE(dialog.tabButton()->isChecked());
+            EXPECT_FALSE(dialog.otherButton()->isChecked());
+            EXPECT_EQ(dialog.delimiterEdit()->text(), QStringLiteral("\""));
             EXPECT_EQ(dialog.showBox(), nullptr);
             files.push_back(target);
             dialog.chooseFile();
@@ -127,6 +129,64 @@ TEST_F(ExchangeCommandsTest, ExportWritesWhatTheCoreWritesAndKeepsTheDialogsSett
     EXPECT_EQ(loadSettings(Profile(dir / "Tavlo.ini")).settings.exchange, kept);
 }
 
+// A new user who only names the files: the table written with the dialogs' defaults
+// comes back into another base as the same facts, not as one attribute named after
+// the header line.
+TEST_F(ExchangeCommandsTest, DefaultSettingsExportTablesThatImportBack) {
+    tell(QStringLiteral("a n person =p wh n name s Ann ; a person =p wh n town s Ribadeo"));
+    tell(QStringLiteral("a n person wh name s Bob"));
+    tell(QStringLiteral("a person wh name s ?"));
+    const std::string table = (dir / "people.txt").string();
+    answerExchangeDialog(
+        [&](ExchangeDialog& dialog) { dialog.fileEdit()->setText(QString::fromStdString(table)); });
+    frame().command(QStringLiteral("Export"))->trigger();
+    ASSERT_EQ(messageTexts().size(), 1u);
+    EXPECT_EQ(messageTexts()[0], qt(message(MessageId::ExportSuccessful, {table})));
+
+    CTavloDoc* other = createBase(QStringLiteral("other"));
+    ASSERT_NE(other, nullptr);
+    dialogs.clear();
+    answerExchangeDialog(
+        [&](ExchangeDialog& dialog) { dialog.fileEdit()->setText(QString::fromStdString(table)); });
+    frame().command(QStringLiteral("Import"))->trigger();
+    ASSERT_EQ(messageTexts().size(), 1u);
+    EXPECT_EQ(messageTexts()[0], qt(message(MessageId::ImportSuccessful, {"other.tvl"})));
+    tell(QStringLiteral("a person wh name s ?"));
+    const std::vector<QString> names = {QStringLiteral("a person wh name s Ann"),
+                                        QStringLiteral("a person wh name s Bob")};
+    EXPECT_EQ(spokenLines(*frame().activeView()), names);
+    tell(QStringLiteral("a person wh name s ? and wh town s ?"));
+    const std::vector<QString> paired = {
+        QStringLiteral("a person wh name s Ann | a person wh town s Ribadeo")};
+    EXPECT_EQ(spokenLines(*frame().activeView()), paired);
+}
+
+// Import refuses a table without column separator (it would read each line as one
+// cell), while Export still writes such fixed-width tables for printing.
+TEST_F(ExchangeCommandsTest, AnEmptySeparatorExportsButDoesNotImport) {
+    tell(QStringLiteral("a n person wh n name s Ann"));
+    const std::string table = (dir / "print.txt").string();
+    const auto noSeparator = [&](ExchangeDialog& dialog) {
+        dialog.fileEdit()->setText(QString::fromStdString(table));
+        dialog.otherButton()->setChecked(true);
+        dialog.separatorEdit()->clear();
+        dialog.delimiterEdit()->clear();
+    };
+    answerExchangeDialog(noSeparator);
+    frame().command(QStringLiteral("Export"))->trigger();
+    EXPECT_EQ(readFile(table), "person\n~idname\n  1Ann \n\n\n");
+
+    answerExchangeDialog(noSeparator);
+    dialogs.clear();
+    const std::vector<QString> before = spokenLines(*frame().activeView());
+    frame().command(QStringLiteral("Import"))->trigger();
+    ASSERT_EQ(messageTexts().size(), 1u);
+    EXPECT_EQ(messageTexts()[0], qt(std::string(ui_text::kImportNeedsSeparator)));
+    EXPECT_EQ(spokenLines(*frame().activeView()), before);
+    EXPECT_TRUE(
+        frame().summaryTree()->findItems(QStringLiteral("~idname"), Qt::MatchRecursive).isEmpty());
+}
+
 TEST_F(ExchangeCommandsTest, CancelledDialogExportsNothing) {
     tell(QStringLiteral("a n person wh n name s Ann"));
     handlers.push_back([](QDialog& dialog) {
@@ -153,6 +213,7 @@ TEST_F(ExchangeCommandsTest, ImportShowsTheImportedLinesAndCountsAsSaved) {
         EXPECT_TRUE(dialog.showBox()->isChecked());
         EXPECT_EQ(dialog.truncationEdit()->text(), QStringLiteral("!"));
         dialog.fileEdit()->setText(QString::fromStdString(source));
+        dialog.otherButton()->setChecked(true);
         dialog.separatorEdit()->setText(QStringLiteral(";"));
     });
     frame().command(QStringLiteral("Import"))->trigger();
@@ -186,6 +247,7 @@ TEST_F(ExchangeCommandsTest, AFaultyFileLeavesBaseAndViewAsTheyWere) {
     writeFile(source, "person\n~id;name\n1;Ann;extra\n");
     answerExchangeDialog([&](ExchangeDialog& dialog) {
         dialog.fileEdit()->setText(QString::fromStdString(source));
+        dialog.otherButton()->setChecked(true);
         dialog.separatorEdit()->setText(QStringLiteral(";"));
     });
     frame().command(QStringLiteral("Import"))->trigger();

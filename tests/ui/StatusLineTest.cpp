@@ -41,5 +41,36 @@ TEST_F(StatusLineTest, AMessageTooWideForItsPaneIsAlsoShownInABox) {
     EXPECT_EQ(dialogs[1].text, wide + QStringLiteral(" \n\nnext"));
 }
 
+// A message goes stale when the user goes on: a key or a click in a view, or a new
+// entry in the Present box, brings back the idle prompt. Typing in Tell me, where the
+// user may be mending the phrase the message is about, keeps it.
+TEST_F(StatusLineTest, AStaleMessageGivesWayToTheIdlePrompt) {
+    const QString idle = QString::fromStdString(message(MessageId::HelpPrompt));
+    ASSERT_NE(createBase(), nullptr);
+    StatusLine& status = *frame().statusLine();
+    const QString generating = QString::fromStdString(message(MessageId::ImportGeneratingViews));
+
+    status.post(generating);
+    QTest::keyClicks(bar().tellMeBox(), QStringLiteral("a"));
+    EXPECT_EQ(statusText(), generating);
+    QTest::keyClick(frame().activeView(), Qt::Key_Down);
+    EXPECT_EQ(statusText(), idle);
+
+    status.post(generating);
+    QTest::mouseClick(frame().activeView(), Qt::LeftButton);
+    EXPECT_EQ(statusText(), idle);
+
+    QLineEdit* present = bar().presentBox();
+    const QString moment = present->text();
+    present->setFocus();
+    present->setText(QStringLiteral("no moment"));
+    QTest::keyClick(present, Qt::Key_Return);
+    EXPECT_EQ(statusText(), QString::fromStdString(message(MessageId::NotAMomentPresent)));
+    clock.advance(1);
+    present->setText(QStringLiteral("2020/2/29"));
+    QTest::keyClick(present, Qt::Key_Return);
+    EXPECT_EQ(statusText(), idle);
+}
+
 } // namespace
 } // namespace tavlo::test

@@ -122,12 +122,12 @@ TEST_F(TutorialWalkTest, TheTutorialWorksInTheMainWindow) {
             return int(QDialog::Rejected);
         }
         exchange->fileEdit()->setText(QString::fromStdString(target));
-        exchange->separatorEdit()->setText(QStringLiteral(";"));
         exchange->fillBox()->setChecked(false);
         return int(QDialog::Accepted);
     });
     frame().command(QStringLiteral("Export"))->trigger();
-    EXPECT_EQ(readFile(target), "person\n~id;name;town\n1;Ann;Ribadeo\n2;Bob;Lugo\n\n\n");
+    EXPECT_EQ(readFile(target), "\"person\"\n\"~id\"\t\"name\"\t\"town\"\n1\t\"Ann\"\t\"Ribadeo\"\n"
+                                "2\t\"Bob\"\t\"Lugo\"\n\n\n");
     EXPECT_EQ(messageTexts().back(),
               QString::fromStdString(message(MessageId::ExportSuccessful, {target})));
 }

@@ -16,9 +16,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -383,7 +385,13 @@ ExportResult exportText(CIbStore& store, const ExchangeSettings& settings,
         result.status = cancelled ? ExchangeStatus::Cancelled : ExchangeStatus::Failed;
         return result;
     }
-    port.showMessage(message(MessageId::ExportSuccessful, {settings.exportFile}),
+    // The whole path, so that a file named without a folder can be found again.
+    std::error_code noPath;
+    std::filesystem::path written = std::filesystem::absolute(settings.exportFile, noPath);
+    if (noPath) {
+        written = settings.exportFile;
+    }
+    port.showMessage(message(MessageId::ExportSuccessful, {written.lexically_normal().string()}),
                      Icon::Information);
     result.status = ExchangeStatus::Succeeded;
     return result;

@@ -9,6 +9,7 @@
 #include "model/UserPort.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 #include "settings/ExchangeSettings.h"
 #include "storage/CIbStore.h"
 #include "storage/ChangeGroupGuard.h"
@@ -341,6 +342,13 @@ ImportResult importText(CIbStore& store, const ExchangeSettings& settings,
                         RowChangeObserver* observer, std::int32_t changeMoment,
                         std::string_view baseTitle, const ShowImported& show) {
     ImportResult result;
+    // Without a separator every line would be one cell: the tables would come in as
+    // attributes named after whole header lines, so this is refused before anything.
+    if (settings.columnSeparator.empty()) {
+        result.failure = Refusal(std::string(ui_text::kImportNeedsSeparator));
+        port.showMessage(result.failure->text, Icon::Error);
+        return result;
+    }
     result.failure = changeCanBeRecorded(store, words, format, port, observer, changeMoment);
     if (result.failure) {
         return result;

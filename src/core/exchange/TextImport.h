@@ -40,7 +40,8 @@ using ShowImported = std::function<void(const std::vector<ShownInfoitem>&)>;
 // object per row of each table (of the entity named by the table), one infoitem per
 // non-empty cell under the column's attribute, all recorded at `changeMoment`.
 //
-// First checks that a change can be recorded at `changeMoment` (the clock checks;
+// An empty column separator is refused first (told, nothing read or changed). Then
+// checks that a change can be recorded at `changeMoment` (the clock checks;
 // pending undone changes may be dropped after asking), then reads and checks the
 // whole file: a file that cannot be opened or read, or a structural error (told with
 // the file name and line), leaves the store exactly as it was. Only then does it

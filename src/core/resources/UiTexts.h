@@ -12,7 +12,7 @@ inline constexpr std::string_view kGeneratingViewsCanceled = "Generating views c
 inline constexpr std::string_view kFocusNotOnData = "The focus was not on any data.";
 inline constexpr std::string_view kWelcomeCaption = "Welcome to Tavlo, information base manager";
 inline constexpr std::string_view kTavloFilesFilter = "Tavlo Files (*.tvl)";
-inline constexpr std::string_view kAllFilesFilter = "All Files (*.*)";
+inline constexpr std::string_view kAllFilesFilter = "All Files (*)";
 inline constexpr std::string_view kTextFilesFilter = "Text Files (*.txt)";
 inline constexpr std::string_view kUnderstandingCaption = "Understanding";
 inline constexpr std::string_view kUnderstandingPrompt =
@@ -90,6 +90,11 @@ inline constexpr CommandTip kCommandTips[] = {
 // The entries of the list of recently used information bases.
 inline constexpr std::string_view kRecentFileTip = "Open this recently used information base.";
 
+
+// Import was asked to read tables without a column separator.
+inline constexpr std::string_view kImportNeedsSeparator =
+    "Can't import without a column separator.\n\nChoose \"tab character\" or another "
+    "character: without a separator every line would be read as one cell.\n\nIB not modified.";
 // A command met a failure that is not the engine's (a fault of the program itself);
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";

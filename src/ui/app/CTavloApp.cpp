@@ -44,6 +44,11 @@ namespace {
 // for the desktop's sans-serif face.
 constexpr std::string_view kClassicDefaultFace = "MS Sans Serif";
 
+// The file types of New and Open: information bases first, then every file.
+QString tavloFileFilter() {
+    return qt(ui_text::kTavloFilesFilter) + QStringLiteral(";;") + qt(ui_text::kAllFilesFilter);
+}
+
 } // namespace
 
 QFont toQFont(const FontDescription& description) {
@@ -240,8 +245,7 @@ CTavloDoc* CTavloApp::newDocument() {
     FileChoice choice;
     choice.kind = FileChoice::Kind::Save;
     choice.caption = qt(message(MessageId::NewIbCaption));
-    choice.filter = qt(message(MessageId::FileFilterTavlo)) + QStringLiteral(" (*.tvl);;") +
-                    qt(message(MessageId::FileFilterAll)) + QStringLiteral(" (*)");
+    choice.filter = tavloFileFilter();
     choice.defaultSuffix = QStringLiteral("tvl");
     QString path = options_.dialogs.file(main_.get(), choice);
     if (path.isEmpty()) {
@@ -269,8 +273,7 @@ CTavloDoc* CTavloApp::openWithDialog() {
     FileChoice choice;
     choice.kind = FileChoice::Kind::Open;
     choice.caption = QStringLiteral("Open");
-    choice.filter = qt(ui_text::kTavloFilesFilter) + QStringLiteral(";;") +
-                    qt(ui_text::kAllFilesFilter) + QStringLiteral(" (*)");
+    choice.filter = tavloFileFilter();
     const QString path = options_.dialogs.file(main_.get(), choice);
     return path.isEmpty() ? nullptr : openDocument(path);
 }
@@ -311,7 +314,7 @@ CTavloDoc* CTavloApp::openDocument(const QString& path) {
 CTavloVis* CTavloApp::newView(CTavloDoc& document, const CTavloVis* copyFrom) {
     auto* view = new CTavloVis(document, *this);
     CVentaHij* frame = main_->addFrame(view);
-    frame->setDocumentTitle(QString::fromStdString(document.title()));
+    numberViewCaptions(document);
     frame->mayClose = [this](CVentaHij& closing) {
         CTavloDoc& doc = closing.view()->document();
         if (closing_ == &doc || doc.views().size() > 1) {
@@ -328,10 +331,26 @@ CTavloVis* CTavloApp::newView(CTavloDoc& document, const CTavloVis* copyFrom) {
     return view;
 }
 
+void CTavloApp::numberViewCaptions(const CTavloDoc& document, const CVentaHij* leaving) {
+    std::vector<CVentaHij*> views;
+    for (CVentaHij* frame : main_->frames()) {
+        if (frame != leaving && &frame->view()->document() == &document) {
+            views.push_back(frame);
+        }
+    }
+    const QString title = QString::fromStdString(document.title());
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        // A view with a title of its own keeps it (setDocumentTitle ignores it).
+        views[i]->setDocumentTitle(
+            views.size() == 1 ? title : QStringLiteral("%1:%2").arg(title).arg(i + 1));
+    }
+}
+
 void CTavloApp::viewClosed(CVentaHij& frame) {
     CTavloDoc& document = frame.view()->document();
     frame.view()->detach();
     if (!document.views().empty()) {
+        numberViewCaptions(document, &frame);
         return;
     }
     document.close();
@@ -409,6 +428,8 @@ void CTavloApp::announce(const Hint& hint) {
 }
 
 void CTavloApp::presentEntered(const QString& text) {
+    // A message of an earlier entry no longer applies.
+    port_.postStatusMessage({});
     const PresentMoment::EditResult result =
         present_.edit(text.toStdString(), settings_.momentFormat, &port_);
     main_->phraseBar()->setPresentText(qt(result.fieldText));
@@ -479,7 +500,10 @@ int CTavloApp::bodyCharWidth() const {
 
 void CTavloApp::focusPhraseBar() {
     if (main_) {
-        main_->phraseBar()->tellMeBox()->setFocus();
+        // The last phrase is selected, so that typing replaces it and Right keeps it.
+        QLineEdit* tellMe = main_->phraseBar()->tellMeBox();
+        tellMe->setFocus();
+        tellMe->selectAll();
     }
 }
 

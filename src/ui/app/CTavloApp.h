@@ -109,6 +109,9 @@ private:
     void addRecentFile(const QString& path);
     PasswordRequest passwordRequest();
     void viewClosed(CVentaHij& frame);
+    // Captions of a document's views: its title, numbered ("friends.tvl:2") while it
+    // has more than one view; `leaving` is a view that is closing.
+    void numberViewCaptions(const CTavloDoc& document, const CVentaHij* leaving = nullptr);
     // Runs the Export or Import dialog; on Start its settings are kept.
     bool runExchangeDialog(bool exporting, CTavloDoc& document);
 

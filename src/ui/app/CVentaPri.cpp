@@ -5,6 +5,7 @@
 #include "document/CTavloDoc.h"
 #include "panes/CTavloVis.h"
 #include "widgets/HelpWindow.h"
+#include "widgets/MenuKeysFirst.h"
 #include "widgets/PhraseBar.h"
 #include "widgets/StatusLine.h"
 
@@ -81,8 +82,14 @@ void CVentaPri::buildPhraseBar() {
     addDockWidget(Qt::TopDockWidgetArea, phraseDock_);
     connect(phraseBar_, &PhraseBar::tellMeRequested, this, &CVentaPri::runPhrase);
     connect(phraseBar_, &PhraseBar::presentEntered, &app_, &CTavloApp::presentEntered);
-    phraseBar_->tellMeBox()->installEventFilter(this);
-    phraseBar_->okButton()->installEventFilter(this);
+    // Esc and the Tab ring of the summary bar, from every box and button of the bar.
+    for (QWidget* part : std::initializer_list<QWidget*>{
+             phraseBar_->tellMeBox(), phraseBar_->presentBox(), phraseBar_->matchCaseBox(),
+             phraseBar_->cleanUpBox(), phraseBar_->okButton()}) {
+        part->installEventFilter(this);
+    }
+    // The menus' keys win over the editing keys of the boxes, here and in dialogs.
+    QApplication::instance()->installEventFilter(new MenuKeysFirst(this));
 }
 
 void CVentaPri::buildStatusBar() {
@@ -90,6 +97,7 @@ void CVentaPri::buildStatusBar() {
     status_->showTooWide = [this](const QString& text) {
         app_.userPort().showMessage(text.toStdString(), Icon::Exclamation);
     };
+    status_->clearOnInputIn(mdi_);
 }
 
 void CVentaPri::buildSummaryBar() {
@@ -228,7 +236,7 @@ bool CVentaPri::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool summaryShown = summaryDock_->isVisible();
-    if (key->key() == Qt::Key_Escape && watched != summaryTree_) {
+    if (key->key() == Qt::Key_Escape) {
         if (CTavloVis* view = activeView()) {
             view->setFocus();
             return true;

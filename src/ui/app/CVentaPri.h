@@ -101,6 +101,10 @@ private:
     QAction* tableMode_ = nullptr;
     QAction* cardMode_ = nullptr;
     QAction* toolBarToggle_ = nullptr;
+    // Menus shown only while an information base is open.
+    std::vector<QMenu*> baseMenus_;
+    QAction* cascade_ = nullptr;
+    QAction* tile_ = nullptr;
     QAction* statusBarToggle_ = nullptr;
 };
 

@@ -241,6 +241,7 @@ void CVentaPri::refreshRecentFiles() {
 
 void CVentaPri::buildEditMenu() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    baseMenus_.push_back(edit);
     undo_ =
         addCommand(edit, QStringLiteral("&Undo\tCtrl+Z"), QKeySequence(QStringLiteral("Ctrl+Z")));
     connect(undo_, &QAction::triggered, this, [this] {
@@ -280,6 +281,7 @@ void CVentaPri::buildEditMenu() {
 
 void CVentaPri::buildViewMenu() {
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    baseMenus_.push_back(view);
     struct Mode {
         const char* caption;
         const char* keys;
@@ -341,6 +343,7 @@ void CVentaPri::buildOptionsMenu() {
 
 void CVentaPri::buildWindowMenu() {
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    baseMenus_.push_back(window);
     QAction* newView = addCommand(window, QStringLiteral("New &view"));
     connect(newView, &QAction::triggered, this, [this] {
         if (CTavloDoc* document = activeDocument()) {
@@ -368,10 +371,10 @@ void CVentaPri::buildWindowMenu() {
                                 QKeySequence(QStringLiteral("Ctrl+F4")));
     connect(close, &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
     window->addSeparator();
-    connect(window->addAction(QStringLiteral("&Cascade")), &QAction::triggered, mdi_,
-            &QMdiArea::cascadeSubWindows);
-    connect(window->addAction(QStringLiteral("T&ile")), &QAction::triggered, mdi_,
-            &QMdiArea::tileSubWindows);
+    cascade_ = window->addAction(QStringLiteral("&Cascade"));
+    connect(cascade_, &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    tile_ = window->addAction(QStringLiteral("T&ile"));
+    connect(tile_, &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     for (QAction* action : {next, previous, close}) {
         needView_.push_back(action);
     }
@@ -418,6 +421,13 @@ void CVentaPri::about() {
 void CVentaPri::updateCommands() {
     CTavloVis* view = activeView();
     CTavloDoc* document = view != nullptr ? &view->document() : nullptr;
+    // Without an open base the menu bar holds File, Options and Help only.
+    for (QMenu* menu : baseMenus_) {
+        menu->menuAction()->setVisible(app_.anyDocumentOpen());
+    }
+    const bool anyWindow = !mdi_->subWindowList().isEmpty();
+    cascade_->setEnabled(anyWindow);
+    tile_->setEnabled(anyWindow);
     for (QAction* action : needView_) {
         action->setEnabled(view != nullptr);
     }

@@ -3,6 +3,8 @@
 #include "model/Clock.h"
 #include "resources/Messages.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QStatusBar>
 
@@ -75,6 +77,23 @@ void StatusLine::post(const QString& text) {
         paragraphs.replace(QStringLiteral("| "), QStringLiteral("\n\n"));
         showTooWide(paragraphs);
     }
+}
+
+void StatusLine::clearOnInputIn(QWidget* area) {
+    workArea_ = area;
+    QApplication::instance()->installEventFilter(this);
+}
+
+bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (showingMessage() && workArea_ != nullptr &&
+        (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Wheel)) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && workArea_->isAncestorOf(widget)) {
+            post({});
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString StatusLine::shownText() const {

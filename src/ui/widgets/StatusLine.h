@@ -53,6 +53,13 @@ public:
     // narrow for it.
     std::function<void(const QString&)> showTooWide;
 
+    // A message is stale once the user goes on working in `area` (the views): the
+    // next key or mouse click there restores the idle prompt before it is handled.
+    void clearOnInputIn(QWidget* area);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QStatusBar& bar_;
     const Clock& clock_;
@@ -61,6 +68,7 @@ private:
     QLabel* kind_;
     QString text_;
     std::int64_t burstStart_ = -1;
+    QWidget* workArea_ = nullptr;
 };
 
 } // namespace tavlo

@@ -97,6 +97,21 @@ TEST_F(ExportTest, AFileThatCannotBeCreatedIsReported) {
     EXPECT_TRUE(port.progressCaptions().empty());
 }
 
+// A file named without its folder is written in the working folder, and the success
+// names it whole so that the user can find it.
+TEST_F(ExportTest, SuccessNamesTheWholePathOfTheFile) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    settings.exportFile = "./sub/../tables.txt";
+    std::filesystem::create_directory(dir / "sub");
+    const ExportResult result = exportText(store, settings, words, format, port);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(result.status, ExchangeStatus::Succeeded);
+    ASSERT_EQ(port.messages().size(), 1u);
+    EXPECT_EQ(port.messages()[0].text,
+              message(MessageId::ExportSuccessful, {(dir / "tables.txt").string()}));
+}
+
 TEST_F(ExchangeTest, AnEmptyBaseExportsAnEmptyFile) {
     EXPECT_EQ(exportBytes(), "");
 }

@@ -1,4 +1,5 @@
 #include "core/exchange/ExchangeTestSupport.h"
+#include "resources/UiTexts.h"
 
 #include <filesystem>
 #include <random>
@@ -216,6 +217,7 @@ TEST_F(ImportTest, AFailedImportLeavesTheBaseAsItWas) {
         std::string message;
         std::string importFile = {};
         std::int32_t changeMoment = 0;
+        std::string separator = "\t";
     };
     const std::vector<Case> cases = {
         {"row with too many cells", "City\n~id\tname\n1\tMadrid\n2\tRome\tx\n",
@@ -242,6 +244,14 @@ TEST_F(ImportTest, AFailedImportLeavesTheBaseAsItWas) {
                  {formatMoment(moment - 1, kPrecisionSecond, format)}),
          {},
          moment - 5},
+        // What an export without separator writes: each line would be one cell, and
+        // the header line one attribute.
+        {"no column separator",
+         "person\n~idnametown   job\n1 Ann Ribadeo\n",
+         std::string(ui_text::kImportNeedsSeparator),
+         {},
+         0,
+         ""},
     };
     const std::string fileBytes = readFile(file);
     const std::string base = dumpBase(*store.database());
@@ -250,6 +260,7 @@ TEST_F(ImportTest, AFailedImportLeavesTheBaseAsItWas) {
         port = TestUserPort();
         writeFile(name, c.file);
         settings.importFile = c.importFile.empty() ? name : c.importFile;
+        settings.columnSeparator = c.separator;
         const ImportResult result =
             importText(store, settings, words, format, port, &observer,
                        c.changeMoment != 0 ? c.changeMoment : moment + 1, "base");

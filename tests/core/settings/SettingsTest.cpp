@@ -176,6 +176,32 @@ TEST(SettingsTest, ColumnSeparatorTabIsStoredAsDoubleAngle) {
     }
 }
 
+// A file without the keys gets a tab and double quotes, which make tables that import
+// back; a value the file holds is kept as it stands, also an empty one.
+TEST(SettingsTest, SeparatorAndDelimiterDefaultOnlyWhenTheFileLacksThem) {
+    struct Case {
+        const char* what;
+        const char* section;
+        const char* separator;
+        const char* delimiter;
+    };
+    const std::vector<Case> cases = {
+        {"no file content", "", "\t", "\""},
+        {"section without the keys", "[ExportarImportar]\nConector=##\n", "\t", "\""},
+        {"both stored empty", "[ExportarImportar]\nSepCol=\nComilla=\n", "", ""},
+        {"only the separator stored", "[ExportarImportar]\nSepCol=;\n", ";", "\""},
+        {"only the delimiter stored empty", "[ExportarImportar]\nComilla=\n", "\t", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir / "Tavlo.ini", c.section);
+        const ExchangeSettings exchange = loadExchangeSettings(Profile(dir / "Tavlo.ini"));
+        EXPECT_EQ(exchange.columnSeparator, c.separator);
+        EXPECT_EQ(exchange.textDelimiter, c.delimiter);
+    }
+}
+
 TEST(SettingsTest, ReadOnlyFileFailsTheSaveAndStaysAsItWas) {
     TempDir dir;
     const auto file = dir / "Tavlo.ini";
