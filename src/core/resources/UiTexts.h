@@ -90,7 +90,6 @@ inline constexpr CommandTip kCommandTips[] = {
 // The entries of the list of recently used information bases.
 inline constexpr std::string_view kRecentFileTip = "Open this recently used information base.";
 
-
 // Import was asked to read tables without a column separator.
 inline constexpr std::string_view kImportNeedsSeparator =
     "Can't import without a column separator.\n\nChoose \"tab character\" or another "
