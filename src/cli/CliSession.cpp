@@ -236,14 +236,23 @@ LineResult CliSession::runLine(const std::string& raw) {
     if (isBlank(line)) {
         return LineResult::Done;
     }
+    const int cancelsBefore = port_.cancelsTaken();
+    LineResult result = LineResult::Failed;
     try {
-        return line.front() == ':' ? runCommand(line) : runPhrase(line);
+        result = line.front() == ':' ? runCommand(line) : runPhrase(line);
     } catch (const std::exception& error) {
         // Commands catch the engine's failures themselves; this is for what reading
         // the results met.
         port_.writeError(error.what());
         return LineResult::Failed;
     }
+    // Some commands take a cancelled progress as an ordinary end (undo stops where
+    // it was cancelled); the run, though, was asked to stop.
+    if (result == LineResult::Done && port_.cancelsTaken() != cancelsBefore) {
+        port_.writeError(message(MessageId::ProcessCanceled));
+        return LineResult::Failed;
+    }
+    return result;
 }
 
 LineResult CliSession::runPhrase(const std::string& line) {
