@@ -4,8 +4,11 @@
 #include "storage/OpenFailure.h"
 
 #include <functional>
+#include <map>
 #include <sodium.h>
 #include <stdexcept>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace tavlo::test {
 namespace {
@@ -55,6 +58,40 @@ TEST_F(DocumentTest, NewReplacesAnExistingFileAndAStaleControlFile) {
     auto doc = openDocument();
     EXPECT_EQ(rows(*doc), "1 1 2 3 [0,2147483647] 1700000000 -1\n");
     EXPECT_TRUE(port.messages().empty());
+}
+
+// A program killed while it makes a new base must not leave a file without tables
+// under the chosen name: the base and its control file appear there complete, by a
+// rename, never as a file being written.
+TEST_F(DocumentTest, NewFilesAppearUnderTheirNamesOnlyWhenComplete) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY),
+              0);
+    auto doc = newDocument();
+
+    std::map<std::string, std::uint32_t> firstEvent;
+    alignas(inotify_event) char buffer[16384];
+    ssize_t length = 0;
+    while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0) {
+                firstEvent.emplace(event->name, event->mask);
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(firstEvent[file.filename().string()], std::uint32_t{IN_MOVED_TO});
+    EXPECT_EQ(firstEvent[control.filename().string()], std::uint32_t{IN_MOVED_TO});
+
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"base.tvl", control.filename().string()}));
 }
 
 // plan.tvl and alan.tvl both map to ~lan.tvc: the second base open keeps its
