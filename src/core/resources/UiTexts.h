@@ -26,6 +26,11 @@ inline constexpr std::string_view kSetTitlePrompt = "You can use another title f
 inline constexpr std::string_view kSetTitleNote = "Control+M inserts a new line";
 inline constexpr std::string_view kCompactCaption = "Compact";
 inline constexpr std::string_view kAboutCaption = "About Tavlo";
+// A file that is not a control database stands where an IB must keep its control
+// file; %1 is that file.
+inline constexpr std::string_view kControlFileInTheWay =
+    "The file '%1' stands where this IB keeps its control file, and it is not a control "
+    "file. It was left as it is: rename or move it, then try again.";
 // A command met a failure that is not the engine's (a fault of the program itself);
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";
