@@ -436,6 +436,10 @@ int runCompaction(const CliOptions& options, CliEnvironment& env, CliPort& port,
         }
         request.since = since->start;
     }
+    if (const std::optional<Refusal> refusal = checkCompactionRequest(request, env.clock)) {
+        port.writeError(formatMessage(kBadSince, {refusal->text}));
+        return kExitUsage;
+    }
 
     // Opened once first, so that a file that cannot be opened is told apart from a
     // compaction that failed, and so that a base saved this very second is waited

@@ -31,6 +31,10 @@ inline constexpr std::string_view kAboutCaption = "About Tavlo";
 inline constexpr std::string_view kControlFileInTheWay =
     "The file '%1' stands where this IB keeps its control file, and it is not a control "
     "file. It was left as it is: rename or move it, then try again.";
+// The Compact command was asked to keep the history since a moment still to come.
+inline constexpr std::string_view kCompactionMomentToCome =
+    "The moment of \"Preserve since:\" has not come yet: only the history before now can "
+    "be forgotten.";
 // A command met a failure that is not the engine's (a fault of the program itself);
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";
