@@ -16,6 +16,8 @@
 namespace tavlo::test {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string quoted(const std::string& text) {
     std::string out = "'";
     for (const char c : text) {
@@ -172,6 +174,52 @@ TEST_F(CliProgramTest, TheExampleBaseIsBuiltFromItsPhrases) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "person\n  name\n  city\ncar\n  make\n  colour\n  weight\n    kg\n"
                           "  owner\n    person\n");
+}
+
+// A folder where the new base should go is named as such, with or without --force.
+TEST_F(CliProgramTest, AFolderInTheWayOfANewBaseIsToldAsAFolder) {
+    const std::string base = (dir / "base.tvl").string();
+    fs::create_directory(base);
+    for (const bool force : {false, true}) {
+        std::vector<std::string> args{config, "--new"};
+        if (force) {
+            args.push_back("--force");
+        }
+        args.push_back(base);
+        const Result result = run(args);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.err, "error: A folder of that name is in the way.\n");
+        EXPECT_TRUE(fs::is_directory(base));
+    }
+}
+
+// A disk that fills while a phrase is stated: the engine's failure is told once.
+TEST_F(CliProgramTest, AFullDiskDuringAPhraseIsToldOnce) {
+    const std::string base = (dir / "base.tvl").string();
+    ASSERT_EQ(run({config, "--new", base, "a n car wh n colour s red"}).status, 0);
+    // Lines of many long texts, more than the engine keeps in memory before it writes.
+    std::string lines;
+    for (int line = 0; line < 3; ++line) {
+        lines += "a n car wh n colour s red";
+        for (int i = 0; i < 1000; ++i) {
+            lines += " ; a n car wh n colour s " + std::string(240, 'y') +
+                     std::to_string(line * 1000 + i);
+        }
+        lines += "\n";
+    }
+    writeFile(dir / "input", lines);
+    // No write may make the file grow beyond its size now (in blocks of 512 bytes).
+    const std::string command =
+        "trap '' XFSZ; ulimit -f " + std::to_string(fs::file_size(base) / 512) + "; " +
+        quoted(TAVLO_CLI_PROGRAM) + " " + quoted(config) + " " + quoted(base) + " <" +
+        quoted((dir / "input").string()) + " >/dev/null 2>" + quoted((dir / "err").string());
+    const int raw = std::system(("sh -c " + quoted(command)).c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const std::string err = readFile(dir / "err");
+    const std::size_t first = err.find("error: ");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("error: ", first + 1), std::string::npos) << err.substr(0, 300);
 }
 
 // A question whose analysis has very many ways to group its operators: it runs for

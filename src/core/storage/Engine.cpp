@@ -356,6 +356,14 @@ std::filesystem::path buildingPathFor(const std::filesystem::path& path) {
 }
 
 void moveIntoPlace(const std::filesystem::path& built, const std::filesystem::path& path) {
+    // A journal left beside a file of the same name that was deleted would be played
+    // back into the new file at its first open.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        std::filesystem::path journal = path;
+        journal += "-journal";
+        std::filesystem::remove(journal, ec);
+    }
     const int error = renameNoReplace(built, path);
     if (error != 0) {
         removeFileAndJournal(built);

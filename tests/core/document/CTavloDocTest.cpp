@@ -135,7 +135,13 @@ TEST_F(DocumentTest, NewFilesAppearUnderTheirNamesOnlyWhenComplete) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY),
               0);
+    // A journal left by a deleted file of the same name must not be played back into
+    // the new one.
+    fs::path journal = file;
+    journal += "-journal";
+    writeFile(journal, "left by a deleted base");
     auto doc = newDocument();
+    EXPECT_FALSE(fs::exists(journal));
 
     std::map<std::string, std::uint32_t> firstEvent;
     alignas(inotify_event) char buffer[16384];
