@@ -138,8 +138,9 @@ std::optional<Refusal> readOption(std::string_view name, std::string_view value,
     } else if (name == "--compact") {
         return readCompact(value, options);
     } else if (name == "--sep") {
-        if (value != "tab" && utf8::length(value) != 1) {
-            return Refusal{"--sep takes one character or tab, not '" + std::string(value) + "'"};
+        if (value != "tab" && utf8::length(value) > 1) {
+            return Refusal{"--sep takes one character, tab or none, not '" + std::string(value) +
+                           "'"};
         }
         options.separator = value == "tab" ? std::string("\t") : std::string(value);
     } else if (name == "--delim") {
@@ -148,9 +149,7 @@ std::optional<Refusal> readOption(std::string_view name, std::string_view value,
         }
         options.delimiter = std::string(value);
     } else if (name == "--connector") {
-        if (value.empty()) {
-            return Refusal{"--connector needs a text"};
-        }
+        // An empty connector is a setting of its own: tables without foreign keys.
         options.connector = std::string(value);
     } else if (name == "--truncation-mark") {
         options.truncationMark = std::string(value);
