@@ -150,9 +150,7 @@ std::optional<Refusal> readOption(std::string_view name, std::string_view value,
         }
         options.delimiter = std::string(value);
     } else if (name == "--connector") {
-        if (value.empty()) {
-            return Refusal{"--connector needs a text"};
-        }
+        // An empty connector is a setting of its own: tables without foreign keys.
         options.connector = std::string(value);
     } else if (name == "--truncation-mark") {
         options.truncationMark = std::string(value);

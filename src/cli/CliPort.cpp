@@ -1,5 +1,7 @@
 #include "cli/CliPort.h"
 
+#include "cli/CliInterrupt.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -61,6 +63,29 @@ public:
     bool step(int) override { return false; }
 };
 
+// A window with a Cancel button: Ctrl+C presses it (and confirms the cancel). The
+// port counts the cancels, so that the run knows its line was stopped.
+class InterruptibleProgress : public ProgressWindow {
+public:
+    explicit InterruptibleProgress(int& cancels) : cancels_(cancels) {
+        cancellableProgressOpened();
+    }
+    ~InterruptibleProgress() override { cancellableProgressClosed(); }
+    InterruptibleProgress(const InterruptibleProgress&) = delete;
+    InterruptibleProgress& operator=(const InterruptibleProgress&) = delete;
+
+    bool step(int) override {
+        if (!takeInterruptCancel()) {
+            return false;
+        }
+        ++cancels_;
+        return true;
+    }
+
+private:
+    int& cancels_;
+};
+
 // Blanks at both ends of a typed answer are not part of it.
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
@@ -113,7 +138,10 @@ void CliPort::postStatusMessage(std::string_view text) {
     }
 }
 
-std::unique_ptr<ProgressWindow> CliPort::openProgress(std::string_view, int, bool) {
+std::unique_ptr<ProgressWindow> CliPort::openProgress(std::string_view, int, bool cancellable) {
+    if (cancellable) {
+        return std::make_unique<InterruptibleProgress>(cancels_);
+    }
     return std::make_unique<SilentProgress>();
 }
 

@@ -15,8 +15,8 @@ namespace tavlo {
 //
 // Messages are written one per line with a prefix: "status: " for status
 // messages, "error: ", "warning: " or "info: " by the icon of a shown message, and
-// "question: " followed by "answer: " for a question. Progress windows say nothing
-// and are never cancelled.
+// "question: " followed by "answer: " for a question. Progress windows say nothing;
+// one that may be cancelled is cancelled by Ctrl+C (see CliInterrupt.h).
 class CliPort : public UserPort {
 public:
     // `answer` is Yes or No: the answer to every question (Yes also means Ok, No
@@ -36,6 +36,8 @@ public:
     // How many messages with the error icon were shown so far: a command that
     // shows one has failed.
     int errorsShown() const { return errorsShown_; }
+    // How many progress windows were cancelled so far (by Ctrl+C).
+    int cancelsTaken() const { return cancels_; }
 
     // Writes "error: TEXT" as the port writes the errors it is shown, without
     // counting it.
@@ -50,6 +52,7 @@ private:
     std::istream* terminalIn_;
     std::ostream* terminalOut_;
     int errorsShown_ = 0;
+    int cancels_ = 0;
 };
 
 // Reads a password typed on the controlling terminal after `prompt`, without

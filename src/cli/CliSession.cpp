@@ -178,7 +178,9 @@ int CliSession::run() {
 bool CliSession::openBase() {
     if (options_.createNew) {
         std::error_code ec;
-        if (!options_.force && fs::exists(fs::symlink_status(options_.file, ec))) {
+        // --force replaces a file, never a folder: the document tells what is in the way.
+        const fs::file_status status = fs::symlink_status(options_.file, ec);
+        if (!options_.force && fs::exists(status) && !fs::is_directory(status)) {
             port_.writeError(formatMessage(kFileExists, {options_.file.string()}));
             return false;
         }
@@ -236,14 +238,23 @@ LineResult CliSession::runLine(const std::string& raw) {
     if (isBlank(line)) {
         return LineResult::Done;
     }
+    const int cancelsBefore = port_.cancelsTaken();
+    LineResult result = LineResult::Failed;
     try {
-        return line.front() == ':' ? runCommand(line) : runPhrase(line);
+        result = line.front() == ':' ? runCommand(line) : runPhrase(line);
     } catch (const std::exception& error) {
         // Commands catch the engine's failures themselves; this is for what reading
         // the results met.
         port_.writeError(error.what());
         return LineResult::Failed;
     }
+    // Some commands take a cancelled progress as an ordinary end (undo stops where
+    // it was cancelled); the run, though, was asked to stop.
+    if (result == LineResult::Done && port_.cancelsTaken() != cancelsBefore) {
+        port_.writeError(message(MessageId::ProcessCanceled));
+        return LineResult::Failed;
+    }
+    return result;
 }
 
 LineResult CliSession::runPhrase(const std::string& line) {
@@ -252,8 +263,12 @@ LineResult CliSession::runPhrase(const std::string& line) {
     const PhraseOutcome outcome = doc_.tellMe(line, present_.moment(), options_.matchCase);
     if (outcome.hasError()) {
         // A phrase the GUI would take as a request for information (it opens its
-        // search dialog) has no such dialog here: its message is the answer.
-        reportError(outcome.error->text, line, outcome.error->range);
+        // search dialog) has no such dialog here: its message is the answer. A
+        // failure of the engine was shown by the document already: only the phrase
+        // is written under it.
+        const bool shown = port_.errorsShown() != errorsBefore;
+        reportError(shown ? std::string_view() : std::string_view(outcome.error->text), line,
+                    outcome.error->range);
         return LineResult::Failed;
     }
     if (port_.errorsShown() != errorsBefore) {
@@ -401,7 +416,9 @@ void CliSession::printSummary() {
 }
 
 void CliSession::reportError(std::string_view text, std::string_view line, CharRange range) {
-    port_.writeError(text);
+    if (!text.empty()) {
+        port_.writeError(text);
+    }
     const std::string shown = echoed(line);
     env_.err << "    " << shown << '\n';
     const std::string carets = caretLine(shown, range);
@@ -426,6 +443,10 @@ int runCompaction(const CliOptions& options, CliEnvironment& env, CliPort& port,
             return kExitUsage;
         }
         request.since = since->start;
+    }
+    if (const std::optional<Refusal> refusal = checkCompactionRequest(request, env.clock)) {
+        port.writeError(formatMessage(kBadSince, {refusal->text}));
+        return kExitUsage;
     }
 
     // Opened once first, so that a file that cannot be opened is told apart from a

@@ -1,6 +1,7 @@
 // tavlo-cli: runs phrases and commands against an information base from the
 // command line.
 
+#include "cli/CliInterrupt.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPort.h"
 #include "cli/CliSession.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     }
     const CliOptions& options = parsed.options;
 
+    installInterruptHandler();
     const SystemClock clock;
     CliEnvironment env{std::cin, std::cout, std::cerr, clock};
     env.interactive = options.mode == CliOptions::Mode::Run && options.lines.empty() &&

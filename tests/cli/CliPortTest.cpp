@@ -1,5 +1,8 @@
 #include "cli/CliPort.h"
 
+#include "cli/CliInterrupt.h"
+
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -52,6 +55,42 @@ TEST(CliPortTest, WritesMessagesWithAPrefixAndCountsTheErrors) {
                          "error: written, not counted\n");
     EXPECT_EQ(port.errorsShown(), 1);
     EXPECT_FALSE(port.openProgress("Compacting...", 10, true)->step(5));
+}
+
+TEST(CliPortTest, AnInterruptCancelsTheOpenCancellableProgressOnce) {
+    installInterruptHandler();
+    std::ostringstream err;
+    CliPort port(err, Answer::No);
+    {
+        const std::unique_ptr<ProgressWindow> locked = port.openProgress("Redoing...", 5, false);
+        const std::unique_ptr<ProgressWindow> progress = port.openProgress("Analysing...", 5, true);
+        EXPECT_FALSE(progress->step(1));
+        std::raise(SIGINT);
+        EXPECT_FALSE(locked->step(1)); // a window without Cancel goes on
+        EXPECT_TRUE(progress->step(0));
+        EXPECT_FALSE(progress->step(1)); // the cancel is taken once
+    }
+    EXPECT_EQ(port.cancelsTaken(), 1);
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(CliPortTest, AnInterruptWithNothingToCancelOrASecondOneEndsTheProgram) {
+    const auto interruptTwice = [] {
+        installInterruptHandler();
+        std::ostringstream err;
+        CliPort port(err, Answer::No);
+        const std::unique_ptr<ProgressWindow> progress = port.openProgress("Analysing...", 5, true);
+        std::raise(SIGINT);
+        std::raise(SIGINT);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(interruptTwice(), ::testing::KilledBySignal(SIGINT), "");
+    const auto interruptOutsideProgress = [] {
+        installInterruptHandler();
+        std::raise(SIGINT);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(interruptOutsideProgress(), ::testing::KilledBySignal(SIGINT), "");
 }
 
 TEST(CliPortTest, TakesTheFirstAnalysisWithoutATerminal) {

@@ -4,6 +4,7 @@
 #include "model/InfoitemCell.h"
 #include "model/PresentMoment.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 
 #include <random>
 #include <sstream>
@@ -421,6 +422,12 @@ TEST_F(CliSessionTest, CompactionRefusesWhatItCannotDo) {
     EXPECT_EQ(result.status, kExitUsage);
     EXPECT_EQ(result.err,
               "error: --compact since=: It is not a moment format or a real date-time.\n");
+
+    result = run({"--compact", "since=2030/1/1", file.string()});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.err,
+              "error: --compact since=: " + std::string(ui_text::kCompactionMomentToCome) + "\n");
+    EXPECT_EQ(readFile(file), before);
 
     result = run({"--compact", "all", (dir / "missing.tvl").string()});
     EXPECT_EQ(result.status, kExitFile);

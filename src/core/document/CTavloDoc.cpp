@@ -2,11 +2,13 @@
 
 #include "document/CTavloDoc.h"
 
+#include "document/ControlFile.h"
 #include "model/Clock.h"
 #include "model/InternalError.h"
 #include "model/UserPort.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 #include "storage/ChangeGroupGuard.h"
 #include "storage/Engine.h"
 #include "storage/OpenFailure.h"
@@ -75,17 +77,25 @@ bool heldByAnother(const fs::path& path) {
 
 // Where the control database of `base` is kept: the standard name, unless another
 // open base whose name maps to the same one holds it; then the standard name
-// followed by the first number whose file is missing or held by no one.
-fs::path freeControlFilePath(const fs::path& base) {
+// followed by the first number whose name is free or holds a control database left
+// by an earlier run. Nothing when the standard name holds a file that is not a
+// control database: that file is not ours to replace.
+std::optional<fs::path> freeControlFilePath(const fs::path& base) {
     fs::path standard = controlFilePath(base);
-    if (!heldByAnother(standard)) {
+    switch (controlFileState(standard)) {
+    case ControlFileState::Missing:
+    case ControlFileState::Ours:
         return standard;
+    case ControlFileState::Foreign:
+        return std::nullopt;
+    case ControlFileState::HeldByAnother:
+        break;
     }
     for (unsigned number = 1;; ++number) {
         fs::path candidate = standard;
         candidate += std::to_string(number);
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec)) || !heldByAnother(candidate)) {
+        const ControlFileState state = controlFileState(candidate);
+        if (state == ControlFileState::Missing || state == ControlFileState::Ours) {
             return candidate;
         }
     }
@@ -140,6 +150,13 @@ void CTavloDoc::showStorageError(const storage::StorageError& error) {
     port_.showMessage(error.what(), Icon::Error);
 }
 
+void CTavloDoc::showControlFileInTheWay(const fs::path& base) {
+    port_.showMessage(
+        message(MessageId::CantOpenIb) + "\n\n" +
+            formatMessage(ui_text::kControlFileInTheWay, {controlFilePath(base).string()}),
+        Icon::Error);
+}
+
 bool CTavloDoc::newDocument(const fs::path& path) {
     close();
     port_.postStatusMessage("");
@@ -149,10 +166,15 @@ bool CTavloDoc::newDocument(const fs::path& path) {
             port_.showMessage(openFailureMessage(OpenFailure::InUse, {}), Icon::Error);
             return false;
         }
+        const std::optional<fs::path> control = freeControlFilePath(path);
+        if (!control) {
+            showControlFileInTheWay(path);
+            return false;
+        }
         removeExistingFile(path);
         path_ = path;
         ibStore_.create(path);
-        controlPath_ = freeControlFilePath(path);
+        controlPath_ = *control;
         createControlDatabase(controlStore_, controlPath_);
     } catch (const storage::StorageError& error) {
         showStorageError(error);
@@ -176,7 +198,13 @@ bool CTavloDoc::open(const fs::path& path, const PasswordRequest& requestPasswor
     path_ = path;
     modified_ = false;
     try {
-        controlPath_ = freeControlFilePath(path);
+        const std::optional<fs::path> control = freeControlFilePath(path);
+        if (!control) {
+            showControlFileInTheWay(path);
+            close();
+            return false;
+        }
+        controlPath_ = *control;
         if (opened.controlBlobEmpty) {
             createControlDatabase(controlStore_, controlPath_);
             return true;

@@ -36,7 +36,10 @@ using PasswordRequest = std::function<std::optional<std::string>()>;
 // that would name the base itself (a base called ~lan.tvc), "~" is put in front of
 // the whole name instead, so the two never coincide. Two bases of one folder may map
 // to the same name (plan.tvl, alan.tvl): an open document whose control file is
-// held by another one keeps its own under that name followed by a number.
+// held by another one keeps its own under that name followed by a number. A file at
+// that name is replaced only when it is a control database left by an earlier run;
+// anything else there (another base, a file of another program) makes the base
+// refuse to open or to be made, with a message that names the file.
 std::filesystem::path controlFilePath(const std::filesystem::path& base);
 
 // The clock reading as a change moment (seconds, within the range rows can hold).
@@ -209,6 +212,9 @@ private:
     void closeInPlaceEditors();
     void reportHistoryOutcome(const History::Outcome& outcome, DocumentView* activeView);
     void showStorageError(const storage::StorageError& error);
+    // The base cannot be opened or made: a file that is not its control database
+    // has the name the control database needs.
+    void showControlFileInTheWay(const std::filesystem::path& base);
     bool passwordMatches(std::int32_t passwordInfoitem, std::string_view typed);
     void clearSelection();
     void refreshStatusText();

@@ -6,6 +6,7 @@
 #include "model/NumberInterval.h"
 #include "model/UserPort.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 #include "storage/CIbStore.h"
 #include "storage/ChangeGroupGuard.h"
 #include "storage/Engine.h"
@@ -115,6 +116,14 @@ std::optional<Moment> readCompactionMoment(std::string_view text, const MomentFo
     return moment;
 }
 
+std::optional<Refusal> checkCompactionRequest(const CompactionRequest& request,
+                                              const Clock& clock) {
+    if (request.keep == HistoryToKeep::Since && request.since > clockMoment(clock)) {
+        return Refusal(std::string(ui_text::kCompactionMomentToCome));
+    }
+    return std::nullopt;
+}
+
 bool compactionProbe(CTavloDoc& document, std::int32_t moment) {
     CIbStore& store = document.infoBase();
     UserPort& port = document.port();
@@ -174,15 +183,17 @@ void replaceFileAtomically(const fs::path& from, const fs::path& to) {
 bool compactInformationBase(const CompactionRequest& request, UserPort& port, const Clock& clock,
                             const MomentFormat& format, const SpecialWords& words,
                             const PasswordRequest& requestPassword, const FileReplacer& replace) {
+    if (const std::optional<Refusal> refusal = checkCompactionRequest(request, clock)) {
+        port.showMessage(refusal->text, Icon::Exclamation);
+        return false;
+    }
     const std::int32_t now = clockMoment(clock);
     std::int32_t before = 0;
     switch (request.keep) {
     case HistoryToKeep::All:
         break;
     case HistoryToKeep::Since:
-        // A moment still to come would stamp the base in the future, where the clock
-        // would refuse every change until it got there: forget up to now at most.
-        before = std::min(request.since, now);
+        before = request.since;
         break;
     case HistoryToKeep::Nothing:
         before = now;

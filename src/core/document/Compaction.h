@@ -2,6 +2,7 @@
 
 #include "document/CTavloDoc.h"
 #include "model/Moment.h"
+#include "model/Refusal.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,11 @@ struct CompactionRequest {
 std::optional<Moment> readCompactionMoment(std::string_view text, const MomentFormat& format,
                                            UserPort* status = nullptr);
 
+// Refuses a request to keep the history since a moment that has not come yet by
+// the clock: forgetting it would stamp the base in the future, where the clock rules
+// would refuse every change until the clock got there. Nothing for a sound request.
+std::optional<Refusal> checkCompactionRequest(const CompactionRequest& request, const Clock& clock);
+
 // Whether the document's information base could be changed at `moment` (the clock
 // and undone-change rules, which may ask the user), without changing it. A refusal
 // is shown to the user and gives false.
@@ -67,12 +73,13 @@ void replaceFileAtomically(const std::filesystem::path& from, const std::filesys
 using FileReplacer =
     std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
 
-// The Compact command after its dialog: opens the file as a document (with its
-// conversion questions and password request), runs the probe at the clock's moment,
-// closes it, forgets the history asked for and rewrites the file, then tells the user
-// it succeeded. Failures are shown and give false; the file is then as it was, or
-// (after a failure once the history was forgotten) holds the same rows uncompacted.
-// `replace` puts the rewritten copy in place (replaceFileAtomically unless given).
+// The Compact command after its dialog: refuses a request checkCompactionRequest
+// refuses (shown with the exclamation icon, nothing touched), opens the file as a document (with
+// its conversion questions and password request), runs the probe at the clock's moment, closes it,
+// forgets the history asked for and rewrites the file, then tells the user it succeeded. Failures
+// are shown and give false; the file is then as it was, or (after a failure once the history was
+// forgotten) holds the same rows uncompacted. `replace` puts the rewritten copy in place
+// (replaceFileAtomically unless given).
 bool compactInformationBase(const CompactionRequest& request, UserPort& port, const Clock& clock,
                             const MomentFormat& format, const SpecialWords& words,
                             const PasswordRequest& requestPassword,

@@ -2,6 +2,7 @@
 // whose leaf holds a hash of the password, and the Password command.
 
 #include "document/CTavloDoc.h"
+#include "document/ControlFile.h"
 #include "document/PasswordHash.h"
 #include "model/InternalError.h"
 #include "model/NumberInterval.h"
@@ -16,14 +17,6 @@
 
 namespace tavlo {
 
-namespace {
-
-// The password infoitem: an object of this entity, with this attribute.
-constexpr std::string_view kBaseEntity = "BI";
-constexpr std::string_view kPasswordAttribute = "contrasena";
-
-} // namespace
-
 std::int32_t CTavloDoc::readPasswordInfoitem() {
     if (!controlStore_.isOpen()) {
         return 0;
@@ -32,7 +25,7 @@ std::int32_t CTavloDoc::readPasswordInfoitem() {
     ChangeGroupGuard lookup(controlStore_);
     {
         InfoitemQuery query;
-        query.nodeEntities = {controlStore_.findOrAddText(kBaseEntity, controlWords_)};
+        query.nodeEntities = {controlStore_.findOrAddText(kControlBaseEntity, controlWords_)};
         query.nodeNumber = NumberInterval::unknown();
         query.stems = {controlStore_.findOrAddText(kPasswordAttribute, controlWords_)};
         query.tense = Tense::Is;
@@ -54,7 +47,7 @@ std::optional<Refusal> CTavloDoc::writePassword(std::string_view password, std::
     if (!hash) {
         return Refusal("The password could not be protected (not enough memory).");
     }
-    const std::int32_t entity = controlStore_.findOrAddText(kBaseEntity, controlWords_);
+    const std::int32_t entity = controlStore_.findOrAddText(kControlBaseEntity, controlWords_);
     std::vector<std::int32_t> objects;
     controlStore_.searchQuantities(NumberInterval::unknown(), {entity}, objects);
     const std::int32_t object = objects.empty()

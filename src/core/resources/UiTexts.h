@@ -94,6 +94,15 @@ inline constexpr std::string_view kRecentFileTip = "Open this recently used info
 inline constexpr std::string_view kImportNeedsSeparator =
     "Can't import without a column separator.\n\nChoose \"tab character\" or another "
     "character: without a separator every line would be read as one cell.\n\nIB not modified.";
+// A file that is not a control database stands where an IB must keep its control
+// file; %1 is that file.
+inline constexpr std::string_view kControlFileInTheWay =
+    "The file '%1' stands where this IB keeps its control file, and it is not a control "
+    "file. It was left as it is: rename or move it, then try again.";
+// The Compact command was asked to keep the history since a moment still to come.
+inline constexpr std::string_view kCompactionMomentToCome =
+    "The moment of \"Preserve since:\" has not come yet: only the history before now can "
+    "be forgotten.";
 // A command met a failure that is not the engine's (a fault of the program itself);
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";

@@ -193,10 +193,14 @@ void CIbStore::appendBlobRow() {
 
 void CIbStore::create(const std::filesystem::path& path) {
     close();
+    // Built beside its place and moved there complete: a file under the chosen name
+    // always has its tables.
+    const std::filesystem::path building = storage::buildingPathFor(path);
     bool made = false;
+    bool moved = false;
     try {
-        db_ =
-            storage::Database::create(path, storage::kTavloApplicationId, storage::kFormatVersion);
+        db_ = storage::Database::create(building, storage::kTavloApplicationId,
+                                        storage::kFormatVersion);
         made = true;
         db_->begin();
         for (const storage::TableDef* table : storage::allTables()) {
@@ -204,11 +208,20 @@ void CIbStore::create(const std::filesystem::path& path) {
         }
         appendBlobRow();
         db_->commit();
+        dropRecordsets();
+        db_.reset();
+        made = false;
+        storage::moveIntoPlace(building, path);
+        moved = true;
+        db_ = storage::Database::open(path, storage::kTavloApplicationId);
         db_->begin();
     } catch (...) {
         dropRecordsets();
         db_.reset();
         if (made) {
+            removeDatabaseFile(building);
+        }
+        if (moved) {
             removeDatabaseFile(path);
         }
         resetFields();

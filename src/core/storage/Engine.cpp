@@ -60,10 +60,16 @@ StorageError openError(int error) {
     }
 }
 
-StorageError createError(int error) {
+StorageError createError(int error, const std::filesystem::path& path) {
     switch (error) {
     case EEXIST:
+    case EISDIR: {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            return StorageError(Kind::CannotOpen, "A folder of that name is in the way.");
+        }
         return StorageError(Kind::CannotOpen, "The file already exists.");
+    }
     case ENOENT:
     case ENOTDIR:
         return StorageError(Kind::CannotOpen, "The folder of the file does not exist.");
@@ -152,6 +158,33 @@ void syncFile(const std::filesystem::path& path) {
                                          errnoText(error) + ").");
     }
     ::close(fd);
+}
+
+// Makes a rename reach the disk: the folder holds the names.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return; // the file is in place; only its durability is left to the system
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Gives `from` the name `to` unless something is there already. Where the file
+// system cannot rename that way, a hard link does the same.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    ::unlink(from.c_str());
+    return 0;
 }
 
 const char* columnTypeName(ColumnType type) {
@@ -315,12 +348,36 @@ std::unique_ptr<Database> Database::connect(const std::filesystem::path& path) {
     return db;
 }
 
+std::filesystem::path buildingPathFor(const std::filesystem::path& path) {
+    std::filesystem::path building = path.parent_path() / ("." + path.filename().string() +
+                                                           ".new-" + std::to_string(::getpid()));
+    removeFileAndJournal(building);
+    return building;
+}
+
+void moveIntoPlace(const std::filesystem::path& built, const std::filesystem::path& path) {
+    // A journal left beside a file of the same name that was deleted would be played
+    // back into the new file at its first open.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        std::filesystem::path journal = path;
+        journal += "-journal";
+        std::filesystem::remove(journal, ec);
+    }
+    const int error = renameNoReplace(built, path);
+    if (error != 0) {
+        removeFileAndJournal(built);
+        throw createError(error, path);
+    }
+    syncFolder(path.parent_path());
+}
+
 std::unique_ptr<Database> Database::create(const std::filesystem::path& path,
                                            std::int32_t applicationId, std::int32_t userVersion) {
     // Creating the file ourselves (exclusively) refuses an existing one without a race.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        throw createError(errno);
+        throw createError(errno, path);
     }
     ::close(fd);
     // A journal left beside a file of the same name that was deleted would be played

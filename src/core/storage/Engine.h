@@ -71,6 +71,19 @@ struct IndexField {
 // database in memory. Returns 0 when it does, else the engine's error code.
 int checkEngine();
 
+// Making a database file whole or not at all: it is built under a name of its own
+// beside its place, then moved into place, so that a program killed while building
+// it leaves no half-made file under the name the user chose.
+//
+// The name to build the file at `path` under: hidden, in the same folder (so that
+// the move is one rename), and this process's own. A file left there by an earlier
+// process of the same id is removed.
+std::filesystem::path buildingPathFor(const std::filesystem::path& path);
+// Moves the complete, closed file `built` to `path`, which must not exist, and makes
+// the move reach the disk. Throws StorageError (CannotOpen: a file or a folder in
+// the way, no permission) and then removes `built`.
+void moveIntoPlace(const std::filesystem::path& built, const std::filesystem::path& path);
+
 // An index as the store names it; in the file it is stored as "<table>_<name>",
 // because SQLite wants index names unique in the whole file.
 struct IndexDef {

@@ -4,8 +4,11 @@
 #include "storage/OpenFailure.h"
 
 #include <functional>
+#include <map>
 #include <sodium.h>
 #include <stdexcept>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace tavlo::test {
 namespace {
@@ -31,9 +34,23 @@ TEST(ControlFileTest, NameReplacesFirstAndLastCharacters) {
     }
 }
 
+// What a run killed while its base was open leaves at the control name: the control
+// database as it was on disk then.
+void leaveControlFileBehind(CTavloDoc& doc, const fs::path& stale) {
+    doc.controlStore().commitOuter();
+    fs::copy_file(doc.controlPathName(), stale, fs::copy_options::overwrite_existing);
+}
+
 TEST_F(DocumentTest, NewReplacesAnExistingFileAndAStaleControlFile) {
+    const fs::path stale = dir / "stale";
+    {
+        auto doc = newDocument();
+        doc->changePassword("", "secret", "secret");
+        leaveControlFileBehind(*doc, stale);
+    }
+    fs::rename(stale, control);
     writeFile(file, "not a base");
-    writeFile(control, "stale control");
+    const std::size_t messagesBefore = port.messages().size();
     {
         auto doc = newDocument();
         ASSERT_TRUE(doc->isOpen());
@@ -42,8 +59,7 @@ TEST_F(DocumentTest, NewReplacesAnExistingFileAndAStaleControlFile) {
         EXPECT_FALSE(doc->isModified());
         EXPECT_FALSE(doc->canSave());
         EXPECT_EQ(fileMode(control), 0600u);
-        EXPECT_NE(readFile(control), "stale control");
-        EXPECT_EQ(doc->readPasswordInfoitem(), 0);
+        EXPECT_EQ(doc->readPasswordInfoitem(), 0); // not the stale one's password
 
         fact(*doc, "person", "name", "Ann");
         EXPECT_EQ(endGroup(*doc), "");
@@ -54,7 +70,101 @@ TEST_F(DocumentTest, NewReplacesAnExistingFileAndAStaleControlFile) {
     EXPECT_FALSE(fs::exists(control));
     auto doc = openDocument();
     EXPECT_EQ(rows(*doc), "1 1 2 3 [0,2147483647] 1700000000 -1\n");
-    EXPECT_TRUE(port.messages().empty());
+    EXPECT_EQ(port.messages().size(), messagesBefore);
+}
+
+// Only a control database left by an earlier run is replaced: whatever else has the
+// control file's name (a base called ~ase.tvc, a file of another program, a folder)
+// is left alone, and the base is neither opened nor made.
+TEST_F(DocumentTest, AFileThatIsNoControlDatabaseAtTheControlNameIsLeftAlone) {
+    {
+        auto doc = newDocument();
+        fact(*doc, "person", "name", "Ann");
+        EXPECT_EQ(endGroup(*doc), "");
+        ASSERT_TRUE(doc->save());
+    }
+    const fs::path other = dir / "other.tvl";
+    {
+        auto doc = makeDocument();
+        ASSERT_TRUE(doc->newDocument(other));
+        fact(*doc, "town", "name", "Lugo");
+        EXPECT_EQ(endGroup(*doc), "");
+        ASSERT_TRUE(doc->save());
+    }
+    const std::string otherBase = readFile(other);
+    const std::string expected = message(MessageId::CantOpenIb) + "\n\n" +
+                                 formatMessage(ui_text::kControlFileInTheWay, {control.string()});
+
+    const struct {
+        const char* name;
+        std::function<void()> put;       // puts the file at the control name
+        std::function<bool()> unchanged; // it is still there as it was
+    } cases[] = {
+        {"another information base", [&] { fs::copy_file(other, control); },
+         [&] { return readFile(control) == otherBase; }},
+        {"a file of another program", [&] { writeFile(control, "notes"); },
+         [&] { return readFile(control) == "notes"; }},
+        {"a folder", [&] { fs::create_directory(control); },
+         [&] { return fs::is_directory(control); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool makeNew : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (makeNew ? ", new" : ", open"));
+            fs::remove_all(control);
+            c.put();
+            const std::size_t before = port.messages().size();
+            auto doc = makeDocument();
+            EXPECT_FALSE(makeNew ? doc->newDocument(file) : doc->open(file, noPasswordAsked()));
+            EXPECT_FALSE(doc->isOpen());
+            EXPECT_TRUE(c.unchanged());
+            ASSERT_EQ(port.messages().size(), before + 1);
+            EXPECT_EQ(port.messages().back().text, expected);
+            EXPECT_EQ(port.messages().back().icon, Icon::Error);
+        }
+    }
+    // The base itself was not touched either.
+    fs::remove_all(control);
+    EXPECT_EQ(rows(*openDocument()), "1 1 2 3 [0,2147483647] 1700000000 -1\n");
+}
+
+// A program killed while it makes a new base must not leave a file without tables
+// under the chosen name: the base and its control file appear there complete, by a
+// rename, never as a file being written.
+TEST_F(DocumentTest, NewFilesAppearUnderTheirNamesOnlyWhenComplete) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY),
+              0);
+    // A journal left by a deleted file of the same name must not be played back into
+    // the new one.
+    fs::path journal = file;
+    journal += "-journal";
+    writeFile(journal, "left by a deleted base");
+    auto doc = newDocument();
+    EXPECT_FALSE(fs::exists(journal));
+
+    std::map<std::string, std::uint32_t> firstEvent;
+    alignas(inotify_event) char buffer[16384];
+    ssize_t length = 0;
+    while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0) {
+                firstEvent.emplace(event->name, event->mask);
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(firstEvent[file.filename().string()], std::uint32_t{IN_MOVED_TO});
+    EXPECT_EQ(firstEvent[control.filename().string()], std::uint32_t{IN_MOVED_TO});
+
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"base.tvl", control.filename().string()}));
 }
 
 // plan.tvl and alan.tvl both map to ~lan.tvc: the second base open keeps its
@@ -182,13 +292,14 @@ TEST_F(DocumentTest, OpeningABaseOfTheOldestFormatGivesAFreshControlDatabase) {
         doc->save();
         clock.advance(10);
         doc->changePassword("", "secret", "secret");
+        leaveControlFileBehind(*doc, dir / "stale");
     }
     // The oldest layout had no blob table, so no control database and no password.
     {
         const auto db = storage::Database::open(file, storage::kTavloApplicationId);
         execSql(*db, "DROP TABLE dbTabBin");
     }
-    writeFile(control, "stale");
+    fs::rename(dir / "stale", control);
     port.scriptAnswer(Answer::Yes);
     auto doc = openDocument(noPasswordAsked());
     ASSERT_TRUE(doc->isOpen());

@@ -2,6 +2,7 @@
 
 #include "core/document/DocumentTestSupport.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 
 namespace tavlo::test {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(CompactionTest, ForgetsTheHistoryAskedFor) {
         {"preserve since after every change", HistoryToKeep::Since, t0 + 4000,
          row(2, 2, 4, t0 + 4000, -1) + row(3, 3, 5, t0 + 4000, -1) + kTextsWithoutAnn +
              kLinksWithoutFirst},
-        {"preserve since a moment to come: up to now", HistoryToKeep::Since, now + 100000,
+        {"preserve since now", HistoryToKeep::Since, now,
          row(2, 2, 4, now, -1) + row(3, 3, 5, now, -1) + kTextsWithoutAnn + kLinksWithoutFirst},
     };
     const std::string original = readFile(file);
@@ -126,6 +127,21 @@ TEST_F(CompactionTest, AfterPreserveNothingOneUndoTakesEverythingAway) {
     doc->undo(nullptr);
     EXPECT_EQ(dumpBase(*doc->infoBase().database()), "");
     EXPECT_FALSE(doc->canUndo());
+}
+
+// Forgetting up to a moment still to come would stamp the base in the future.
+TEST_F(CompactionTest, AMomentStillToComeIsRefusedBeforeTheFileIsTouched) {
+    const std::int32_t now = t0 + 5000;
+    const std::string original = readFile(file);
+    EXPECT_FALSE(compact(HistoryToKeep::Since, now + 1));
+    EXPECT_EQ(messages(), std::vector<std::string>{std::string(ui_text::kCompactionMomentToCome)});
+    EXPECT_EQ(port.messages().back().icon, Icon::Exclamation);
+    EXPECT_EQ(readFile(file), original);
+
+    EXPECT_EQ(checkCompactionRequest({file, HistoryToKeep::Since, now + 1}, clock)->text,
+              ui_text::kCompactionMomentToCome);
+    EXPECT_FALSE(checkCompactionRequest({file, HistoryToKeep::Since, now}, clock));
+    EXPECT_FALSE(checkCompactionRequest({file, HistoryToKeep::Nothing, now + 1}, clock));
 }
 
 TEST_F(CompactionTest, ARefusedProbeLeavesTheFileUntouched) {
