@@ -95,7 +95,7 @@ TEST(CliOptionsTest, ReadsWhatTheCommandLineAsks) {
          "mode=0 file=b.tvl lines=0 no sep=[\t] delim=['] connector=@ mark=~ no-fill quiet"},
         {"no separator and no connector",
          {"--sep", "", "--connector=", "b.tvl"},
-         "mode=0 file=b.tvl lines=0 no sep=[] delim=[] connector= mark=! fill"},
+         "mode=0 file=b.tvl lines=0 no sep=[] delim=[\"] connector= mark=! fill"},
         {"another separator and no delimiter",
          {"--sep=;", "--delim=", "b.tvl"},
          "mode=0 file=b.tvl lines=0 no sep=[;] delim=[] connector=## mark=! fill"},

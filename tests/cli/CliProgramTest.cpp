@@ -222,12 +222,12 @@ TEST_F(CliProgramTest, AFullDiskDuringAPhraseIsToldOnce) {
     EXPECT_EQ(err.find("error: ", first + 1), std::string::npos) << err.substr(0, 300);
 }
 
-// A question whose analysis has very many ways to group its operators: it runs for
-// minutes unless it is cancelled.
+// A question whose analysis has very many ways to group its operators (alternating
+// ones, which are not regrouped): it runs for many seconds unless it is cancelled.
 std::string longQuestion() {
     std::string phrase = "a car wh colour s red";
-    for (int i = 0; i < 8; ++i) {
-        phrase += " and colour s red";
+    for (int i = 0; i < 14; ++i) {
+        phrase += i % 2 == 0 ? " or colour s red" : " and colour s red";
     }
     return phrase;
 }
