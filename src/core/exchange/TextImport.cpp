@@ -279,8 +279,12 @@ bool Creator::createInfoitems(const std::vector<ImportTable>& tables, ProgressWi
             if (keyText(header[c]) == "~id") {
                 continue;
             }
-            std::string_view name = header[c];
-            const std::size_t at = findConnector(name, settings_.connector, delimiter_);
+            // The connector of a header is looked for without its delimiters: the
+            // exporter delimits whole headers, so "town##City" between delimiters still
+            // heads a column of references to City rows.
+            const std::string unquoted = keyText(header[c]);
+            std::string_view name = unquoted;
+            const std::size_t at = findConnector(name, settings_.connector, {});
             if (at != std::string::npos) {
                 columns[c].suffix = std::string(name.substr(at));
                 name = name.substr(0, at);

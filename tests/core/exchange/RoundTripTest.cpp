@@ -141,5 +141,25 @@ TEST_F(RoundTripTest, ExportImportExportGivesTheSameFile) {
     }
 }
 
+// The exporter writes every header between delimiters, so a header that names an
+// attribute and, after the connector, the entity of its values comes back delimited:
+// imported again, its column still holds references to that entity's rows.
+TEST_F(RoundTripTest, ADelimitedHeaderWithTheConnectorHeadsReferences) {
+    settings.columnSeparator = "\t";
+    settings.textDelimiter = "\"";
+    const std::int32_t ann = object("Person");
+    state(object("City"), "name", text("Oslo"));
+    state(object("City"), "name", text("Rome"));
+    state(ann, "lives in##City", quantity(2, ""));
+    commit();
+    const std::string exported = exportBytes();
+    ASSERT_NE(exported.find("\"lives in##City\""), std::string::npos) << exported;
+
+    resetBase();
+    const ImportResult result = importBytes(exported);
+    ASSERT_EQ(result.status, ExchangeStatus::Succeeded) << lastMessage();
+    EXPECT_EQ(facts(), "Person\n~id;lives in\n1;2##City\n\n\nCity\n~id;name\n1;Oslo\n2;Rome\n\n\n");
+}
+
 } // namespace
 } // namespace tavlo::test
