@@ -13,7 +13,8 @@ namespace {
 // Builds the tables from the lines handed to it one by one.
 class TableBuilder {
 public:
-    TableBuilder(std::string_view fileName, ImportTables& out) : fileName_(fileName), out_(out) {}
+    TableBuilder(std::string_view fileName, const SpecialWords& words, ImportTables& out)
+        : fileName_(fileName), words_(words), out_(out) {}
 
     // Takes one line; false after a structural error (left in the result).
     bool take(std::vector<std::string>& cells, std::size_t lineNumber) {
@@ -28,7 +29,7 @@ public:
         case State::None:
             if (cells.size() > 1) {
                 return fail(Refusal(MessageId::ImportSeparatorAfterTableName,
-                                    {fileName_, std::to_string(lineNumber), cells.front()}));
+                                    {fileName_, std::to_string(lineNumber), shown(cells.front())}));
             }
             out_.tables.push_back({std::move(cells.front()), {}});
             state_ = State::Named;
@@ -43,7 +44,7 @@ public:
                 return fail(
                     Refusal(MessageId::ImportRowCellCount,
                             {fileName_, std::to_string(lineNumber), std::to_string(cells.size()),
-                             table().name, std::to_string(table().columns())}));
+                             shown(table().name), std::to_string(table().columns())}));
             }
             table().rows.push_back(std::move(cells));
             state_ = State::Rows;
@@ -57,15 +58,19 @@ private:
 
     ImportTable& table() { return out_.tables.back(); }
 
+    // A table name as the messages show it: as its entity will be titled, without
+    // the text delimiters the exporter puts around it.
+    std::string shown(std::string_view name) const { return removeDelimiters(name, words_); }
+
     bool close(std::size_t lineNumber) {
         const State state = std::exchange(state_, State::None);
         if (state == State::Named) {
             return fail(Refusal(MessageId::ImportTableWithoutColumns,
-                                {fileName_, std::to_string(lineNumber), table().name}));
+                                {fileName_, std::to_string(lineNumber), shown(table().name)}));
         }
         if (state == State::Headed) {
             return fail(Refusal(MessageId::ImportTableWithoutData,
-                                {fileName_, std::to_string(lineNumber), table().name}));
+                                {fileName_, std::to_string(lineNumber), shown(table().name)}));
         }
         return true;
     }
@@ -77,6 +82,7 @@ private:
     }
 
     std::string_view fileName_;
+    const SpecialWords& words_;
     ImportTables& out_;
     State state_ = State::None;
 };
@@ -86,7 +92,7 @@ private:
 ImportTables readImportTables(std::string_view text, std::string_view separator,
                               const SpecialWords& words, std::string_view fileName) {
     ImportTables out;
-    TableBuilder builder(fileName, out);
+    TableBuilder builder(fileName, words, out);
     const std::string_view sep = firstCharacter(separator);
     std::vector<std::string> cells;
     std::string cell;
