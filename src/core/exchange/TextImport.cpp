@@ -80,8 +80,48 @@ std::optional<Refusal> changeCanBeRecorded(CIbStore& store, const SpecialWords& 
     return refusal;
 }
 
+// The text of a file's bytes, line by line: a line that is valid UTF-8 is taken as
+// it is, any other as Windows-1252, so that a UTF-8 file with a few lines added by an
+// editor of the other encoding keeps its UTF-8 lines whole. The numbers of the lines
+// read as Windows-1252 (from 1, as the tables count them) go to `windowsLines`.
+std::string decodeLines(std::string_view bytes, std::vector<std::size_t>& windowsLines) {
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t lineNumber = 1;
+    for (std::size_t begin = 0; begin < bytes.size(); ++lineNumber) {
+        const std::size_t feed = bytes.find('\n', begin);
+        const std::size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+        const std::string_view line = bytes.substr(begin, end - begin);
+        if (utf8::isValid(line)) {
+            text += line;
+        } else {
+            text += utf8::fromWindows1252(line);
+            windowsLines.push_back(lineNumber);
+        }
+        begin = end;
+    }
+    return text;
+}
+
+// The status that tells which lines were read as Windows-1252: the first few
+// numbers, then an ellipsis when there are more.
+std::string windowsLinesStatus(const std::vector<std::size_t>& lines) {
+    constexpr std::size_t kShown = 5;
+    if (lines.size() == 1) {
+        return formatMessage(ui_text::kImportLineReadAsWindows1252, {std::to_string(lines[0])});
+    }
+    std::string list;
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
+        list += (i > 0 ? ", " : "") + std::to_string(lines[i]);
+    }
+    if (lines.size() > kShown) {
+        list += ", \xE2\x80\xA6";
+    }
+    return formatMessage(ui_text::kImportLinesReadAsWindows1252, {list});
+}
+
 // The text of the file, or nothing after telling why it could not be had (and
-// giving that reason in `failure`).
+// giving that reason in `failure`). Lines read as Windows-1252 are told in the status.
 std::optional<std::string> readFileText(const std::string& name, UserPort& port,
                                         std::optional<Refusal>& failure) {
     std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "rb");
@@ -108,7 +148,12 @@ std::optional<std::string> readFileText(const std::string& name, UserPort& port,
     if (std::string_view(bytes).starts_with(kByteOrderMark)) {
         bytes.erase(0, kByteOrderMark.size());
     }
-    return utf8::fromFileBytes(bytes);
+    std::vector<std::size_t> windowsLines;
+    std::string text = decodeLines(bytes, windowsLines);
+    if (!windowsLines.empty()) {
+        port.postStatusMessage(windowsLinesStatus(windowsLines));
+    }
+    return text;
 }
 
 // A column of a table: its attribute (0 for the id column or a header without

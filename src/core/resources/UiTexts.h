@@ -94,6 +94,12 @@ inline constexpr std::string_view kRecentFileTip = "Open this recently used info
 inline constexpr std::string_view kImportNeedsSeparator =
     "Can't import without a column separator.\n\nChoose \"tab character\" or another "
     "character: without a separator every line would be read as one cell.\n\nIB not modified.";
+// Lines of an imported file that are not valid UTF-8 were read as Windows-1252; %1 is
+// the line number, or a list of them.
+inline constexpr std::string_view kImportLineReadAsWindows1252 =
+    "Line %1 was read as Windows-1252.";
+inline constexpr std::string_view kImportLinesReadAsWindows1252 =
+    "Lines %1 were read as Windows-1252.";
 // A file that is not a control database stands where an IB must keep its control
 // file; %1 is that file.
 inline constexpr std::string_view kControlFileInTheWay =

@@ -84,6 +84,57 @@ TEST_F(ImportTest, ImportsTheTablesOfAFile) {
     }
 }
 
+// Each line is read as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise;
+// the status tells once which lines were read as Windows-1252.
+TEST_F(ImportTest, ReadsEachLineInItsOwnEncoding) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string facts;
+        std::vector<std::string> status; // besides clearing and generating views
+    };
+    const Case cases[] = {
+        {"UTF-8",
+         "Ciudad\n~id\tnombre\n1\tM\xC3\xA1laga\n",
+         "Ciudad\n~id;nombre\n1;M\xC3\xA1laga\n\n\n",
+         {}},
+        {"UTF-8 and one Windows-1252 line",
+         "Ciudad\r\n~id\tnombre\r\n1\tM\xC3\xA1laga\r\n2\tC\xE1"
+         "diz \x80\r\n",
+         "Ciudad\n~id;nombre\n1;M\xC3\xA1laga\n2;C\xC3\xA1"
+         "diz \xE2\x82\xAC\n\n\n",
+         {"Line 4 was read as Windows-1252."}},
+        {"Windows-1252 throughout",
+         "Ciudad\n~id\tnombre\n1\t\xC1vila\n2\tC\xE1"
+         "diz\n3\tJa\xE9n\n4\tLe\xF3n\n5\t\xD3rdenes\n"
+         "6\tA Coru\xF1"
+         "a\n7\tOviedo\n",
+         "Ciudad\n~id;nombre\n1;\xC3\x81vila\n2;C\xC3\xA1"
+         "diz\n3;Ja\xC3\xA9n\n4;Le\xC3\xB3n\n"
+         "5;\xC3\x93rdenes\n6;A Coru\xC3\xB1"
+         "a\n7;Oviedo\n\n\n",
+         {"Lines 3, 4, 5, 6, 7, \xE2\x80\xA6 were read as Windows-1252."}},
+        {"two lines",
+         "T\n~id\tn\n1\t\xE1\n2\tb\n3\t\xE9\n",
+         "T\n~id;n\n1;\xC3\xA1\n2;b\n3;\xC3\xA9\n\n\n",
+         {"Lines 3, 5 were read as Windows-1252."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetBase();
+        const ImportResult result = importBytes(c.file);
+        EXPECT_EQ(result.status, ExchangeStatus::Succeeded) << lastMessage();
+        EXPECT_EQ(facts(), c.facts);
+        std::vector<std::string> status;
+        for (const std::string& text : port.statusMessages()) {
+            if (!text.empty() && text != message(MessageId::ImportGeneratingViews)) {
+                status.push_back(text);
+            }
+        }
+        EXPECT_EQ(status, c.status);
+    }
+}
+
 // Files made of the characters that mean something to the import, in any order,
 // are imported or refused without an engine error, and the base stays consistent.
 TEST_F(ImportTest, TakesArbitraryFiles) {
