@@ -102,15 +102,27 @@ std::optional<fs::path> freeControlFilePath(const fs::path& base) {
 }
 
 // Creates the control database of a base whose file holds none yet. It is made
-// readable by its owner only before anything is written into it.
+// readable by its owner only before anything is written into it. A file that cannot
+// be made there is told by its name and folder: the user asked for the base, and
+// would not know which file the engine's own words are about.
 void createControlDatabase(CIbStore& store, const fs::path& path) {
-    removeExistingFile(path);
-    store.create(path);
     try {
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace);
-    } catch (const fs::filesystem_error& error) {
-        throwAsStorageError(error);
+        removeExistingFile(path);
+        store.create(path);
+        try {
+            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::replace);
+        } catch (const fs::filesystem_error& error) {
+            throwAsStorageError(error);
+        }
+    } catch (const storage::StorageError& error) {
+        if (error.kind() != storage::StorageError::Kind::CannotOpen) {
+            throw;
+        }
+        const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+        throw storage::StorageError(
+            error.kind(), formatMessage(ui_text::kControlFileNotCreated,
+                                        {path.filename().string(), folder.string(), error.what()}));
     }
 }
 

@@ -105,6 +105,11 @@ inline constexpr std::string_view kImportLinesReadAsWindows1252 =
 inline constexpr std::string_view kControlFileInTheWay =
     "The file '%1' stands where this IB keeps its control file, and it is not a control "
     "file. It was left as it is: rename or move it, then try again.";
+// The control file an IB keeps beside its file could not be created; %1 is the
+// control file's name, %2 its folder and %3 what the system said.
+inline constexpr std::string_view kControlFileNotCreated =
+    "Can't create the file '%1' in the folder '%2': this IB keeps its control file "
+    "there, beside its own file.\n\n%3";
 // The Compact command was asked to keep the history since a moment still to come.
 inline constexpr std::string_view kCompactionMomentToCome =
     "The moment of \"Preserve since:\" has not come yet: only the history before now can "
