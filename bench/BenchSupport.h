@@ -4,7 +4,7 @@
 // wrapper over raw SQLite statements, the plain connection the raw side works
 // through, a temporary folder and a user port that asks nothing.
 
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 #include "model/UserPort.h"
 #include "storage/CIbStore.h"
 

@@ -4,9 +4,9 @@
 //   tavlo-bench-store [N ...]     (infoitems; default 100000 1000000)
 
 #include "BenchSupport.h"
+#include "model/Keywords.h"
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "model/UserPort.h"
 #include "storage/CIbStore.h"
 #include "storage/Engine.h"

@@ -3,8 +3,8 @@
 #include "document/DocumentView.h"
 #include "document/History.h"
 #include "language/PhraseOutcome.h"
+#include "model/Keywords.h"
 #include "model/Moment.h"
-#include "model/SpecialWords.h"
 #include "storage/CIbStore.h"
 #include "storage/StoreObservers.h"
 

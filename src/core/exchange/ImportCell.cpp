@@ -1,8 +1,8 @@
 #include "exchange/ImportCell.h"
 
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
-#include "model/SpecialWords.h"
 #include "model/TextFold.h"
 #include "model/Utf8.h"
 

@@ -4,7 +4,7 @@
 #include "language/Analyser.h"
 #include "language/BracePairs.h"
 #include "language/SentenceGrammar.h"
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
 

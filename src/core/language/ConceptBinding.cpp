@@ -2,7 +2,7 @@
 
 #include "language/Analyser.h"
 #include "language/ExecutionSteps.h"
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 #include "model/TextFold.h"
 #include "model/TextPattern.h"
 #include "resources/Messages.h"

@@ -1,7 +1,7 @@
 // Splitting a phrase into words: quoting, braces and the length limit.
 
 #include "language/Analyser.h"
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 #include "model/UserPort.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"

@@ -1,8 +1,8 @@
 // Classifying words into tokens and finding where sentences end.
 
 #include "language/Analyser.h"
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
 

@@ -1,7 +1,7 @@
 #include "model/InfoitemCell.h"
 
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "model/Tense.h"
 
 #include <cstdint>

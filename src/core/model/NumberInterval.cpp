@@ -1,6 +1,6 @@
 #include "model/NumberInterval.h"
 
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "model/PlainWord.h"
 
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
-#include "model/SpecialWords.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "model/TextFold.h"
 
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 #include "model/Utf8.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "settings/ExchangeSettings.h"
 #include "settings/FontDescription.h"
 #include "settings/MacroTable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 
 #include <QDialog>
 #include <array>

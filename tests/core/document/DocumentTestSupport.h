@@ -2,9 +2,9 @@
 
 #include "core/storage/StoreTestSupport.h"
 #include "document/CTavloDoc.h"
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
-#include "model/SpecialWords.h"
 #include "support/RefusalText.h"
 #include "support/TestEnvironment.h"
 #include "support/TestUserPort.h"

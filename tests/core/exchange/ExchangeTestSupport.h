@@ -3,8 +3,8 @@
 #include "core/storage/StoreTestSupport.h"
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "resources/Messages.h"
 #include "settings/ExchangeSettings.h"
 

@@ -1,8 +1,8 @@
 #include "exchange/ImportCell.h"
 
 #include "exchange/ExchangeWords.h"
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "model/Utf8.h"
 #include "settings/ExchangeSettings.h"
 

@@ -1,7 +1,7 @@
 #include "exchange/ImportTables.h"
 
 #include "exchange/ExchangeWords.h"
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 #include "settings/ExchangeSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "language/Analyser.h"
 
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "model/Utf8.h"
 #include "resources/Messages.h"
 #include "support/RefusalText.h"

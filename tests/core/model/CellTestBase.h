@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/InfoitemCell.h"
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
 #include "model/NumberInterval.h"
-#include "model/SpecialWords.h"
 #include "storage/CIbStore.h"
 #include "storage/CellReaders.h"
 #include "support/RefusalText.h"

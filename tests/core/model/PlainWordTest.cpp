@@ -1,7 +1,7 @@
 #include "model/PlainWord.h"
 
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,7 +1,7 @@
 #include "model/Tense.h"
 
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

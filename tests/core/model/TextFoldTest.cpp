@@ -1,6 +1,6 @@
 #include "model/TextFold.h"
 
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,6 +1,6 @@
 #include "model/TitleOrder.h"
 
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 #include "model/TextFold.h"
 #include "model/TextPattern.h"
 #include "model/Utf8.h"

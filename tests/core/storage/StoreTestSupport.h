@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/Keywords.h"
 #include "model/MomentFormat.h"
-#include "model/SpecialWords.h"
 #include "storage/CIbStore.h"
 #include "storage/Engine.h"
 #include "storage/Schema.h"

@@ -1,3 +1,4 @@
+// SpecialWords: the special words (keywords) of the phrase language, one record of the settings.
 #pragma once
 
 #include <array>

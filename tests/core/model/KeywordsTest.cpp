@@ -1,4 +1,4 @@
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 
 #include <gtest/gtest.h>
 

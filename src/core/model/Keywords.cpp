@@ -1,4 +1,4 @@
-#include "model/SpecialWords.h"
+#include "model/Keywords.h"
 
 #include "model/SettingWord.h"
 #include "model/Utf8.h"
