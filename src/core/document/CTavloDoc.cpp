@@ -162,6 +162,14 @@ void CTavloDoc::showStorageError(const storage::StorageError& error) {
     port_.showMessage(error.what(), Icon::Error);
 }
 
+void CTavloDoc::showFailure(const std::exception& error) {
+    if (const auto* storageError = dynamic_cast<const storage::StorageError*>(&error)) {
+        showStorageError(*storageError);
+    } else {
+        showInternalError(port_, error);
+    }
+}
+
 void CTavloDoc::showControlFileInTheWay(const fs::path& base) {
     port_.showMessage(
         message(MessageId::CantOpenIb) + "\n\n" +
@@ -188,12 +196,8 @@ bool CTavloDoc::newDocument(const fs::path& path) {
         ibStore_.create(path);
         controlPath_ = *control;
         createControlDatabase(controlStore_, controlPath_);
-    } catch (const storage::StorageError& error) {
-        showStorageError(error);
-        close();
-        return false;
     } catch (const std::exception& error) {
-        showInternalError(port_, error);
+        showFailure(error);
         close();
         return false;
     }
@@ -242,12 +246,8 @@ bool CTavloDoc::open(const fs::path& path, const PasswordRequest& requestPasswor
             return false;
         }
         return true;
-    } catch (const storage::StorageError& error) {
-        showStorageError(error);
-        close();
-        return false;
     } catch (const std::exception& error) {
-        showInternalError(port_, error);
+        showFailure(error);
         close();
         return false;
     }
@@ -276,13 +276,9 @@ bool CTavloDoc::save() {
         if (outcome.cancelled) {
             return false;
         }
-    } catch (const storage::StorageError& error) {
-        group.cancel();
-        showStorageError(error);
-        return false;
     } catch (const std::exception& error) {
         group.cancel();
-        showInternalError(port_, error);
+        showFailure(error);
         return false;
     }
     modified_ = false;
@@ -323,19 +319,15 @@ void CTavloDoc::close() {
                 controlStore_.commitOuter();
                 changed = true;
             }
-        } catch (const storage::StorageError& error) {
-            showStorageError(error);
         } catch (const std::exception& error) {
-            showInternalError(port_, error);
+            showFailure(error);
         }
         controlStore_.close();
         if (changed && baseOpen) {
             try {
                 ibStore_.embedControlDatabase(control, port_);
-            } catch (const storage::StorageError& error) {
-                showStorageError(error);
             } catch (const std::exception& error) {
-                showInternalError(port_, error);
+                showFailure(error);
             }
         }
     }
@@ -397,44 +389,30 @@ void CTavloDoc::reportHistoryOutcome(const History::Outcome& outcome, DocumentVi
 }
 
 void CTavloDoc::undo(DocumentView* activeView) {
-    port_.postStatusMessage("");
-    closeInPlaceEditors();
-    if (!canUndo()) {
-        return;
-    }
-    ChangeGroupGuard group(ibStore_);
-    try {
-        const History::Outcome outcome = history_.undo(this, port_, format_);
-        // The outcome says where the base now stands ("IB jumped back to ...").
-        reportHistoryOutcome(outcome, activeView);
-        group.release();
-    } catch (const storage::StorageError& error) {
-        group.cancel();
-        showStorageError(error);
-    } catch (const std::exception& error) {
-        group.cancel();
-        showInternalError(port_, error);
-    }
+    travelInHistory(activeView, true);
 }
 
 void CTavloDoc::redo(DocumentView* activeView) {
+    travelInHistory(activeView, false);
+}
+
+void CTavloDoc::travelInHistory(DocumentView* activeView, bool back) {
     port_.postStatusMessage("");
     closeInPlaceEditors();
-    if (!canRedo()) {
+    if (back ? !canUndo() : !canRedo()) {
         return;
     }
     ChangeGroupGuard group(ibStore_);
     try {
-        const History::Outcome outcome = history_.redo(this, port_, format_);
-        // The outcome says where the base now stands ("IB jumped forward to ...").
-        reportHistoryOutcome(outcome, activeView);
+        // The outcome says where the base now stands ("IB jumped back to ...", or
+        // forward).
+        reportHistoryOutcome(back ? history_.undo(this, port_, format_)
+                                  : history_.redo(this, port_, format_),
+                             activeView);
         group.release();
-    } catch (const storage::StorageError& error) {
-        group.cancel();
-        showStorageError(error);
     } catch (const std::exception& error) {
         group.cancel();
-        showInternalError(port_, error);
+        showFailure(error);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "storage/StoreObservers.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -212,6 +213,11 @@ private:
     void closeInPlaceEditors();
     void reportHistoryOutcome(const History::Outcome& outcome, DocumentView* activeView);
     void showStorageError(const storage::StorageError& error);
+    // Shows a failure a command met: the engine's as it is, any other as an internal
+    // error (logged to standard error).
+    void showFailure(const std::exception& error);
+    // Undo (back) or redo, with the failures shown.
+    void travelInHistory(DocumentView* activeView, bool back);
     // The base cannot be opened or made: a file that is not its control database
     // has the name the control database needs.
     void showControlFileInTheWay(const std::filesystem::path& base);

@@ -233,15 +233,10 @@ bool CTavloDoc::destroySelected() {
             }
         }
         refusal = ibStore_.endChangeGroup(port_, format_, this);
-    } catch (const storage::StorageError& failure) {
-        group.cancel();
-        restoreSelection();
-        showStorageError(failure);
-        return false;
     } catch (const std::exception& failure) {
         group.cancel();
         restoreSelection();
-        showInternalError(port_, failure);
+        showFailure(failure);
         return false;
     }
     if (refusal) {

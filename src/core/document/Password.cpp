@@ -109,13 +109,9 @@ void CTavloDoc::changePassword(std::string_view current, std::string_view newPas
             port_.showMessage(refusal->text, Icon::Error);
             return;
         }
-    } catch (const storage::StorageError& error) {
-        group.cancel();
-        showStorageError(error);
-        return;
     } catch (const std::exception& error) {
         group.cancel();
-        showInternalError(port_, error);
+        showFailure(error);
         return;
     }
     group.release();
