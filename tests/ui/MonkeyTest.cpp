@@ -92,35 +92,18 @@ protected:
         ASSERT_NE(document, nullptr);
         // Lines of one to three cells with long texts, so that the view scrolls both
         // ways and repeats parts of the lines above.
-        CIbStore& store = document->infoBase();
         for (int person = 0; person < 40; ++person) {
             std::vector<ShownInfoitem> line;
-            const std::int32_t node =
-                store.findOrAddLink(NumberInterval::kInfinity,
-                                    store.findOrAddText("person", app->settings().specialWords));
             for (int fact = 0; fact <= person % 3; ++fact) {
                 const std::string datum = "a rather long datum number " +
                                           std::to_string(person / 2) + " of fact " +
                                           std::to_string(fact);
-                line.push_back({stateFact(node, "attribute " + std::to_string(fact), datum), 1});
+                line.push_back(
+                    {stateFact(*document, "attribute " + std::to_string(fact), datum), 1});
             }
             facts.push_back(line);
         }
         dialogs.clear();
-    }
-
-    std::int32_t stateFact(std::int32_t node, const std::string& attribute,
-                           const std::string& datum) {
-        CIbStore& store = document->infoBase();
-        const SpecialWords& words = app->settings().specialWords;
-        const std::int32_t id =
-            store.addInfoitem(document, node, store.findOrAddText(attribute, words),
-                              store.findOrAddText(datum, words), 0, 2147483647, clockMoment(clock));
-        EXPECT_EQ(
-            refusalText(store.endChangeGroup(app->port(), app->settings().momentFormat, document)),
-            "");
-        clock.advance(1);
-        return id;
     }
 
     // The keys of the panes, and the commands of the Edit, View and Window menus and

@@ -30,18 +30,7 @@ protected:
     }
 
     std::int32_t stateFact(const std::string& attribute, const std::string& datum) {
-        CIbStore& store = document->infoBase();
-        const SpecialWords& words = app->settings().specialWords;
-        const std::int32_t node =
-            store.findOrAddLink(NumberInterval::kInfinity, store.findOrAddText("person", words));
-        const std::int32_t id =
-            store.addInfoitem(document, node, store.findOrAddText(attribute, words),
-                              store.findOrAddText(datum, words), 0, 2147483647, clockMoment(clock));
-        EXPECT_EQ(
-            refusalText(store.endChangeGroup(app->port(), app->settings().momentFormat, document)),
-            "");
-        clock.advance(1);
-        return id;
+        return UiTest::stateFact(*document, attribute, datum);
     }
 
     std::vector<std::vector<ShownInfoitem>> allFacts() const {

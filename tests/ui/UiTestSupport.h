@@ -7,6 +7,8 @@
 #include "model/InfoitemCell.h"
 #include "model/NumberInterval.h"
 #include "panes/CTavloVis.h"
+#include "storage/CIbStore.h"
+#include "support/RefusalText.h"
 #include "support/TestEnvironment.h"
 #include "widgets/PhraseBar.h"
 #include "widgets/StatusLine.h"
@@ -109,6 +111,24 @@ protected:
     CVentaPri& frame() { return *app->mainFrame(); }
     PhraseBar& bar() { return *frame().phraseBar(); }
     QString statusText() { return frame().statusLine()->shownText(); }
+
+    // States that the person object has `attribute` `datum`, through the store as one
+    // change group, then moves the clock a second on; returns the infoitem.
+    std::int32_t stateFact(CTavloDoc& document, const std::string& attribute,
+                           const std::string& datum) {
+        CIbStore& store = document.infoBase();
+        const SpecialWords& words = app->settings().specialWords;
+        const std::int32_t node =
+            store.findOrAddLink(NumberInterval::kInfinity, store.findOrAddText("person", words));
+        const std::int32_t id =
+            store.addInfoitem(&document, node, store.findOrAddText(attribute, words),
+                              store.findOrAddText(datum, words), 0, 2147483647, clockMoment(clock));
+        EXPECT_EQ(
+            refusalText(store.endChangeGroup(app->port(), app->settings().momentFormat, &document)),
+            "");
+        clock.advance(1);
+        return id;
+    }
 
     // Creates a base through File > New.
     CTavloDoc* createBase(const QString& name = QStringLiteral("plan")) {
