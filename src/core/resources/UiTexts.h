@@ -9,6 +9,9 @@ namespace tavlo::ui_text {
 
 inline constexpr std::string_view kGeneratingSpokenView = "Generating spoken view...";
 inline constexpr std::string_view kGeneratingViewsCanceled = "Generating views canceled.";
+// A width change left no part of the focused line wide enough to show the focus.
+inline constexpr std::string_view kNoOtherColumnForFocus =
+    "There is no other column available for the focus.";
 inline constexpr std::string_view kFocusNotOnData = "The focus was not on any data.";
 inline constexpr std::string_view kWelcomeCaption = "Welcome to Tavlo, information base manager";
 inline constexpr std::string_view kTavloFilesFilter = "Tavlo Files (*.tvl)";

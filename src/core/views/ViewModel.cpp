@@ -14,8 +14,10 @@ namespace tavlo {
 
 namespace {
 
-// Room left around a part's text in its column.
+// Room left around a part's text in its column; also the narrowest width that
+// shows the focus.
 constexpr int kPartPadding = 7;
+constexpr int kFocusWidth = 7;
 
 bool showsUnshaded(const SpokenLine& line, std::int32_t id) {
     return std::any_of(line.cells.begin(), line.cells.end(), [&](const InfoitemCell& cell) {
@@ -105,6 +107,60 @@ bool ViewModel::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
 void ViewModel::clear() {
     lines_.clear();
     columns_.clear();
+    sortOrder_.clear();
+}
+
+bool ViewModel::sortBy(int column, PartCode part, bool descending, bool addUp,
+                       const PartWording& wording) {
+    sortOrder_.press(column, part, descending, addUp);
+    return sortSpokenLines(lines_, sortOrder_, wording.format, wording.present);
+}
+
+bool ViewModel::exchangeLine(bool up) {
+    const SpokenFocus focus = lines_.focus();
+    const int other = up ? focus.line - 1 : focus.line + 1;
+    if (!focus.isSet() || other < 1 || other > lines_.lineCount()) {
+        return false;
+    }
+    std::vector<SpokenLine>& all = lines_.lines();
+    std::swap(all[static_cast<std::size_t>(focus.line - 1)],
+              all[static_cast<std::size_t>(other - 1)]);
+    lines_.setFocus({other, focus.cell, focus.part});
+    sortOrder_.clear();
+    return true;
+}
+
+std::string ViewModel::setPartWidth(int column, PartCode part, int width) {
+    if (columns_.width(column, part) == std::max(0, width)) {
+        return {};
+    }
+    columns_.setWidth(column, part, width);
+    const SpokenFocus focus = lines_.focus();
+    const SpokenLine* line = lines_.line(focus.line);
+    if (line == nullptr || focus.cell != column + 1 || focus.part != part ||
+        columns_.width(column, part) >= kFocusWidth) {
+        return {};
+    }
+    const auto fits = [&](int position) {
+        const PartPlace place = partAtPosition(*line, position);
+        return place.cell > 0 && columns_.width(place.cell - 1, place.code) >= kFocusWidth;
+    };
+    const int from = positionOfPart(*line, focus.cell, focus.part);
+    const int last = line->cellCount() * 6;
+    int found = 0;
+    for (int p = from + 1; p <= last && found == 0; ++p) {
+        found = fits(p) ? p : 0;
+    }
+    for (int p = from - 1; p >= 1 && found == 0; --p) {
+        found = fits(p) ? p : 0;
+    }
+    if (found == 0) {
+        columns_.setWidth(column, part, kFocusWidth);
+        return std::string(ui_text::kNoOtherColumnForFocus);
+    }
+    const PartPlace place = partAtPosition(*line, found);
+    lines_.setFocus({focus.line, place.cell, place.code});
+    return {};
 }
 
 std::vector<std::vector<ShownInfoitem>>

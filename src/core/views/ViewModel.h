@@ -3,6 +3,7 @@
 #include "language/PhraseOutcome.h"
 #include "views/SpokenColumns.h"
 #include "views/SpokenLine.h"
+#include "views/SpokenSortOrder.h"
 #include "views/ViewMode.h"
 
 #include <cstdint>
@@ -49,8 +50,27 @@ public:
                        CIbStore& store, UserPort& port, const TextMeasurer& measure,
                        const PartWording& wording);
 
-    // Empties the view.
+    // Empties the view (lines, widths and sort order).
     void clear();
+
+    const SpokenSortOrder& sortOrder() const { return sortOrder_; }
+    // Space on the header item of a part of a spoken column (Shift: descending,
+    // Ctrl: added to the keys) changes the sort order and sorts the lines by it.
+    // Returns whether the lines moved.
+    bool sortBy(int column, PartCode part, bool descending, bool addUp, const PartWording& wording);
+
+    // Exchange up / down: the focused line swaps places with the line above or
+    // below, the focus moving with it, and the sort order is emptied (the lines are
+    // no longer in it). False, with nothing changed, at the first line going up or
+    // the last going down.
+    bool exchangeLine(bool up);
+
+    // Sets the width of a part of a spoken column (never below 0). When that part
+    // holds the spoken focus and can no longer show it, the focus moves to the next
+    // part of its line to the right that can, else to the left; when none can, the
+    // part keeps the narrowest width that shows the focus and the returned text
+    // (for the status bar) says so. Returns the empty text otherwise.
+    std::string setPartWidth(int column, PartCode part, int width);
 
     // Of `rows`, those that no unshaded cell shows, one line each with the object
     // first.
@@ -76,6 +96,7 @@ private:
     ViewMode mode_ = ViewMode::Spoken;
     SpokenLines lines_;
     SpokenColumns columns_;
+    SpokenSortOrder sortOrder_;
 };
 
 } // namespace tavlo

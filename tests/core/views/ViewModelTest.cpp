@@ -3,6 +3,7 @@
 #include "core/model/CellTestBase.h"
 #include "document/DocumentView.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 #include "views/TextMeasurer.h"
 
 namespace tavlo::test {
@@ -83,6 +84,90 @@ TEST_F(ViewModelTest, StatusTextsAreEmptyOutsideSpokenModeOrWithoutLines) {
     model.setMode(ViewMode::Table);
     EXPECT_EQ(model.positionText(), "");
     EXPECT_EQ(model.kindText(), "");
+}
+
+// The attribute texts of the lines, in order.
+std::vector<std::string> attributes(const ViewModel& model) {
+    std::vector<std::string> texts;
+    for (const SpokenLine& line : model.lines().lines()) {
+        texts.push_back(line.cells[0].attributeText);
+    }
+    return texts;
+}
+
+TEST_F(ViewModelTest, SpaceOnHeaderItemsSortsByOneOrSeveralKeysAndTheFocusFollowsItsLine) {
+    using Texts = std::vector<std::string>;
+    ASSERT_TRUE(show({colour, weight, built}, true));
+    ASSERT_TRUE(model.lines().setFocus({2, 1, kAttributePart})); // on "weight"
+
+    EXPECT_TRUE(model.sortBy(0, kAttributePart, false, false, wording));
+    EXPECT_EQ(attributes(model), (Texts{"built", "colour", "weight"}));
+    EXPECT_EQ(model.lines().focus(), (SpokenFocus{3, 1, kAttributePart}));
+    EXPECT_EQ(model.sortOrder().mark(0, kAttributePart), "1/");
+
+    // Pressed again without Ctrl: the only key again, and the lines are in order.
+    EXPECT_FALSE(model.sortBy(0, kAttributePart, false, false, wording));
+    EXPECT_EQ(model.sortOrder().keys().size(), 1u);
+
+    // Shift: descending; Ctrl adds a key after the first.
+    EXPECT_TRUE(model.sortBy(0, kAttributePart, true, false, wording));
+    EXPECT_EQ(attributes(model), (Texts{"weight", "colour", "built"}));
+    EXPECT_EQ(model.sortOrder().mark(0, kAttributePart), "1\\");
+    model.sortBy(0, kFirstSide, false, true, wording);
+    EXPECT_EQ(model.sortOrder().mark(0, kFirstSide), "2/");
+    EXPECT_EQ(model.sortOrder().mark(0, kTensePart), "");
+
+    // With Ctrl a key pressed in its own direction leaves the order, in the other
+    // it turns round.
+    model.sortBy(0, kAttributePart, false, true, wording);
+    EXPECT_EQ(model.sortOrder().mark(0, kAttributePart), "1/");
+    model.sortBy(0, kAttributePart, false, true, wording);
+    EXPECT_EQ(model.sortOrder().keys(), (std::vector<SpokenSortKey>{{0, kFirstSide, false}}));
+}
+
+TEST_F(ViewModelTest, ExchangingLinesMovesTheFocusAndEmptiesTheSortOrder) {
+    ASSERT_TRUE(show({colour, weight, built}, true));
+    model.sortBy(0, kAttributePart, false, false, wording); // built, colour, weight
+    ASSERT_TRUE(model.lines().setFocus({1, 1, kSecondSide}));
+
+    EXPECT_FALSE(model.exchangeLine(true)); // the first line going up
+    EXPECT_FALSE(model.sortOrder().empty());
+    EXPECT_TRUE(model.exchangeLine(false));
+    EXPECT_EQ(attributes(model), (std::vector<std::string>{"colour", "built", "weight"}));
+    EXPECT_EQ(model.lines().focus(), (SpokenFocus{2, 1, kSecondSide}));
+    EXPECT_TRUE(model.sortOrder().empty());
+    model.lines().setFocus({3, 1, kFirstSide});
+    EXPECT_FALSE(model.exchangeLine(false)); // the last line going down
+}
+
+TEST_F(ViewModelTest, NarrowingTheFocusedPartMovesTheFocusToAPartThatCanShowIt) {
+    ASSERT_TRUE(show({colour}, true));
+    SpokenColumns& columns = model.columns();
+    ASSERT_TRUE(model.lines().setFocus({1, 1, kAttributePart}));
+
+    // Another part's width never moves the focus; nor does a width that shows it.
+    EXPECT_EQ(model.setPartWidth(0, kTensePart, 0), "");
+    EXPECT_EQ(model.setPartWidth(0, kAttributePart, 7), "");
+    EXPECT_EQ(model.lines().focus().part, kAttributePart);
+
+    // Too narrow: the next part to the right that can show it (the tense is 0 wide,
+    // the from- and to-parts are empty but padded).
+    EXPECT_EQ(model.setPartWidth(0, kAttributePart, 6), "");
+    EXPECT_EQ(columns.width(0, kAttributePart), 6);
+    EXPECT_EQ(model.lines().focus().part, kFromPart);
+
+    // None to the right: to the left.
+    for (PartCode code : {kFromPart, kToPart, kSecondSide}) {
+        model.lines().setFocus({1, 1, code});
+        model.setPartWidth(0, code, -3);
+        EXPECT_EQ(columns.width(0, code), 0);
+    }
+    EXPECT_EQ(model.lines().focus().part, kFirstSide);
+
+    // The last part that could show it keeps the narrowest width that does.
+    EXPECT_EQ(model.setPartWidth(0, kFirstSide, 2), ui_text::kNoOtherColumnForFocus);
+    EXPECT_EQ(columns.width(0, kFirstSide), 7);
+    EXPECT_EQ(model.lines().focus().part, kFirstSide);
 }
 
 } // namespace
