@@ -71,6 +71,40 @@ TEST_F(SpokenViewTest, ShownInfoitemsAreLinesWithAFocusTheArrowKeysMove) {
               metrics.horizontalAdvance(QStringLiteral("Ribadeo")) + 7);
 }
 
+TEST_F(SpokenViewTest, HeaderSpaceSortsShiftArrowsExchangeCtrlArrowsChangeWidths) {
+    ASSERT_TRUE(view->showInfoitems(allFacts(), true)); // Ann, Ribadeo, Bob
+    const auto data = [&] {
+        std::vector<QString> texts;
+        for (const SpokenLine& line : view->lines().lines()) {
+            texts.push_back(view->partText(line.cells[0], kSecondSide));
+        }
+        return texts;
+    };
+    CViga* header = view->spokenHeader();
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(header, Qt::Key_Right); // to the datum side
+    }
+    QTest::keyClick(header, Qt::Key_Space);
+    EXPECT_EQ(data(), (std::vector<QString>{"Ann", "Bob", "Ribadeo"}));
+    EXPECT_TRUE(header->itemText(0, kSecondSide).endsWith(QStringLiteral("1/")));
+    QTest::keyClick(header, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(data(), (std::vector<QString>{"Ribadeo", "Bob", "Ann"}));
+    EXPECT_TRUE(header->itemText(0, kSecondSide).endsWith(QStringLiteral("1\\")));
+
+    CVisPared* body = view->spokenBody();
+    view->lines().setFocus({1, 1, kSecondSide});
+    QTest::keyClick(body, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(data(), (std::vector<QString>{"Bob", "Ribadeo", "Ann"}));
+    EXPECT_EQ(view->lines().focus().line, 2);
+    EXPECT_FALSE(header->itemText(0, kSecondSide).contains(QLatin1Char('1')));
+
+    const int wide = view->columns().width(0, kSecondSide);
+    QTest::keyClick(body, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(view->columns().width(0, kSecondSide), wide - 1);
+    QTest::keyClick(header, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view->columns().width(0, kSecondSide), wide - 1 + app->bodyCharWidth());
+}
+
 TEST_F(SpokenViewTest, AppendingPutsTheFocusOnTheFirstNewLine) {
     ASSERT_TRUE(view->showInfoitems({allFacts()[0]}, true));
     ASSERT_TRUE(view->showInfoitems({allFacts()[1], allFacts()[2]}, false));

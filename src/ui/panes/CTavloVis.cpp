@@ -192,6 +192,30 @@ void CTavloVis::remeasureAll() {
     refreshPanes();
 }
 
+void CTavloVis::sortBy(int column, PartCode part, bool descending, bool addUp) {
+    host_.port().postStatusMessage({});
+    model_.sortBy(column, part, descending, addUp, wording());
+    refreshPanes();
+    body_->ensureFocusVisible();
+}
+
+void CTavloVis::exchangeLine(bool up) {
+    if (model_.exchangeLine(up)) {
+        refreshPanes();
+        body_->ensureFocusVisible();
+    }
+}
+
+void CTavloVis::changeWidth(int column, PartCode part, int change) {
+    const std::string status =
+        model_.setPartWidth(column, part, model_.columns().width(column, part) + change);
+    if (!status.empty()) {
+        host_.port().postStatusMessage(status);
+    }
+    refreshPanes();
+    body_->ensureFocusVisible();
+}
+
 void CTavloVis::refreshPanes() {
     body_->refreshScrollBars();
     body_->viewport()->update();

@@ -63,6 +63,16 @@ public:
     QWidget* tableBody() const { return tableBody_; }
     QWidget* cardPane() const { return cardPane_; }
 
+    // Space on a spoken header item: sorts by that part (Shift: descending, Ctrl:
+    // as a further key) and repaints.
+    void sortBy(int column, PartCode part, bool descending, bool addUp);
+    // Shift+Up / Shift+Down in the spoken body.
+    void exchangeLine(bool up);
+    // Ctrl+Left / Ctrl+Right: widens or narrows a part of a spoken column, keeping the
+    // focus where it can be shown.
+    void changeWidth(int column, PartCode part, int change);
+    const SpokenSortOrder& sortOrder() const { return model_.sortOrder(); }
+
     // Measures every part of every line against the column widths.
     void remeasureAll();
     // The text of a part as shown now.

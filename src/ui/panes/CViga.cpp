@@ -27,10 +27,11 @@ void CViga::setOffset(int x) {
 }
 
 QString CViga::itemText(int column, PartCode code) const {
+    const QString rank = QString::fromStdString(view_.sortOrder().mark(column, code));
     if (column != column_ || code != code_) {
-        return {};
+        return rank;
     }
-    return hasFocus() ? QStringLiteral("* ") : QStringLiteral(". ");
+    return (hasFocus() ? QStringLiteral("* ") : QStringLiteral(". ")) + rank;
 }
 
 void CViga::paintEvent(QPaintEvent*) {
@@ -81,10 +82,22 @@ void CViga::moveFocus(int step) {
 void CViga::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Left:
-        moveFocus(-1);
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        if (event->modifiers() & Qt::ControlModifier) {
+            // The width of the focused item's part: a pixel, or a mean character
+            // with Shift.
+            const int amount =
+                (event->modifiers() & Qt::ShiftModifier) ? view_.host().bodyCharWidth() : 1;
+            view_.changeWidth(column_, code_, step * amount);
+        } else {
+            moveFocus(step);
+        }
         return;
-    case Qt::Key_Right:
-        moveFocus(1);
+    }
+    case Qt::Key_Space:
+        view_.sortBy(column_, code_, event->modifiers() & Qt::ShiftModifier,
+                     event->modifiers() & Qt::ControlModifier);
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:

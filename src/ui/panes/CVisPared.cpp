@@ -239,10 +239,12 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
     const SpokenLine* line = view_.lines().line(view_.lines().focus().line);
     switch (event->key()) {
     case Qt::Key_Up:
-        moveLines(-1);
-        break;
     case Qt::Key_Down:
-        moveLines(1);
+        if (event->modifiers() & Qt::ShiftModifier) {
+            view_.exchangeLine(event->key() == Qt::Key_Up);
+        } else {
+            moveLines(event->key() == Qt::Key_Up ? -1 : 1);
+        }
         break;
     case Qt::Key_Left:
     case Qt::Key_Right: {
@@ -256,11 +258,7 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
         const SpokenFocus& focus = view_.lines().focus();
         const int amount =
             (event->modifiers() & Qt::ShiftModifier) ? view_.host().bodyCharWidth() : 1;
-        view_.columns().setWidth(focus.cell - 1, focus.part,
-                                 view_.columns().width(focus.cell - 1, focus.part) + step * amount);
-        refreshScrollBars();
-        ensureFocusVisible();
-        view_.spokenHeader()->update();
+        view_.changeWidth(focus.cell - 1, focus.part, step * amount);
         break;
     }
     case Qt::Key_Home:
