@@ -105,6 +105,30 @@ TEST_F(SpokenViewTest, HeaderSpaceSortsShiftArrowsExchangeCtrlArrowsChangeWidths
     EXPECT_EQ(view->columns().width(0, kSecondSide), wide - 1 + app->bodyCharWidth());
 }
 
+TEST_F(SpokenViewTest, SpaceTogglesTheFocusedInfoitemOrSideAndDeselectAllEmptiesTheSelection) {
+    ASSERT_TRUE(view->showInfoitems(allFacts(), true)); // Ann, Ribadeo, Bob of one person
+    CVisPared* body = view->spokenBody();
+    view->lines().setFocus({1, 1, kAttributePart});
+    QTest::keyClick(body, Qt::Key_Space);
+    EXPECT_TRUE(document->isInfoitemSelected(ids[0]));
+    EXPECT_EQ(statusText(), QStringLiteral("1 infoitem selected. "));
+
+    // The person's side: every infoitem of it counts as selected through it.
+    view->lines().setFocus({2, 1, kFirstSide});
+    QTest::keyClick(body, Qt::Key_Space);
+    EXPECT_TRUE(document->isInfoitemSelected(ids[1]));
+    EXPECT_EQ(document->selectedConcepts().size(), 1u);
+
+    frame().updateCommands(); // as the idle refresh would
+    frame().command(QStringLiteral("Deselect all"))->trigger();
+    EXPECT_FALSE(document->hasSelection());
+    EXPECT_EQ(statusText(), QStringLiteral("No information selected."));
+    QTest::keyClick(body, Qt::Key_Space); // and again: the side toggles on
+    EXPECT_TRUE(document->hasSelection());
+    QTest::keyClick(body, Qt::Key_Space);
+    EXPECT_FALSE(document->hasSelection());
+}
+
 TEST_F(SpokenViewTest, AppendingPutsTheFocusOnTheFirstNewLine) {
     ASSERT_TRUE(view->showInfoitems({allFacts()[0]}, true));
     ASSERT_TRUE(view->showInfoitems({allFacts()[1], allFacts()[2]}, false));

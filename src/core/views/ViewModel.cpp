@@ -1,5 +1,6 @@
 #include "views/ViewModel.h"
 
+#include "document/CTavloDoc.h"
 #include "document/DocumentView.h"
 #include "model/UserPort.h"
 #include "resources/Messages.h"
@@ -108,6 +109,53 @@ void ViewModel::clear() {
     lines_.clear();
     columns_.clear();
     sortOrder_.clear();
+}
+
+bool ViewModel::canToggle() const {
+    const SpokenFocus& focus = lines_.focus();
+    const SpokenLine* line = lines_.line(focus.line);
+    return mode_ == ViewMode::Spoken && line != nullptr &&
+           admitsOperation(*line, focus.cell, focus.part, SpokenOperation::Toggle);
+}
+
+bool ViewModel::toggle(CTavloDoc& document) const {
+    if (!canToggle()) {
+        return false;
+    }
+    const SpokenFocus& focus = lines_.focus();
+    const InfoitemCell& cell = *lines_.line(focus.line)->cell(focus.cell);
+    if (focus.part == kFirstSide || focus.part == kSecondSide) {
+        const std::int32_t side = conceptOfPart(cell, focus.part);
+        const bool wasSelected = document.isConceptSelected(side);
+        if (wasSelected) {
+            document.deselectConcept(side);
+        } else {
+            document.selectConcept(side);
+        }
+        if (document.isConceptSelected(side) == wasSelected) {
+            return false;
+        }
+        document.updateAllViews(Hint::of(HintCode::ConceptSelection, side));
+        return true;
+    }
+    // The infoitem's own selection; one selected through a side is refused by the
+    // document, which says why.
+    const auto ownSelection = [&] {
+        const std::vector<SelectedInfoitem>& own = document.selectedInfoitems();
+        return std::any_of(own.begin(), own.end(),
+                           [&](const SelectedInfoitem& item) { return item.id == cell.infoitem; });
+    };
+    const bool wasSelected = ownSelection();
+    if (wasSelected) {
+        document.deselectInfoitem(cell.infoitem);
+    } else {
+        document.selectInfoitem({cell.infoitem, cell.record.node, cell.record.leaf});
+    }
+    if (ownSelection() == wasSelected) {
+        return false;
+    }
+    document.updateAllViews(Hint::of(HintCode::InfoitemSelection, cell.infoitem));
+    return true;
 }
 
 bool ViewModel::sortBy(int column, PartCode part, bool descending, bool addUp,

@@ -13,6 +13,7 @@
 namespace tavlo {
 
 class CIbStore;
+class CTavloDoc;
 class TextMeasurer;
 class UserPort;
 struct Hint;
@@ -49,6 +50,14 @@ public:
     bool showInfoitems(const std::vector<std::vector<ShownInfoitem>>& shown, bool cleanUp,
                        CIbStore& store, UserPort& port, const TextMeasurer& measure,
                        const PartWording& wording);
+
+    // Toggle (Space in the body) is enabled in spoken mode on a usable cell.
+    bool canToggle() const;
+    // Selects or deselects in the document what the spoken focus is on: the concept
+    // of a focused side, else the focused cell's infoitem; the document's views are
+    // told (change notice 6 or 5). False when nothing changed (the document refused,
+    // or Toggle is not enabled).
+    bool toggle(CTavloDoc& document) const;
 
     // Empties the view (lines, widths and sort order).
     void clear();

@@ -97,6 +97,8 @@ private:
     QAction* summary_ = nullptr;
     QAction* compact_ = nullptr;
     QAction* newViewCopying_ = nullptr;
+    QAction* toggle_ = nullptr;
+    QAction* deselectAll_ = nullptr;
     QAction* spokenMode_ = nullptr;
     QAction* tableMode_ = nullptr;
     QAction* cardMode_ = nullptr;

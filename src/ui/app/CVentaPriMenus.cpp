@@ -262,13 +262,26 @@ void CVentaPri::buildEditMenu() {
     // view's panes, so the menu only names them.
     for (const char* caption :
          {"Show infor&mation...\tCtrl+A", "&Find...\tAlt+F", "Find ne&xt\tCtrl+F",
-          "Find pre&vious\tCtrl+Shift+F", "&Toggle\tSpace", "Deselect a&ll", "&Insert\tIns",
-          "Appe&nd\tCtrl+Shift+Ins", "Append &all\tCtrl+Ins, Shift+Ins", "&Rectify\tReturn",
-          "&Evolve\tCtrl+Return", "&Destroy...\tDel", "&Hide\tCtrl+Del",
-          "&Copy concept\tCtrl+C, Ctrl+Shift+C", "&Paste concept\tCtrl+V, Ctrl+Shift+V",
-          "Cop&y view"}) {
+          "Find pre&vious\tCtrl+Shift+F", "&Insert\tIns", "Appe&nd\tCtrl+Shift+Ins",
+          "Append &all\tCtrl+Ins, Shift+Ins", "&Rectify\tReturn", "&Evolve\tCtrl+Return",
+          "&Destroy...\tDel", "&Hide\tCtrl+Del", "&Copy concept\tCtrl+C, Ctrl+Shift+C",
+          "&Paste concept\tCtrl+V, Ctrl+Shift+V", "Cop&y view"}) {
         addDisabled(edit, QString::fromLatin1(caption));
     }
+    // Space is the body's own key (the header bar sorts with it), so the menu entry
+    // only names it.
+    toggle_ = addCommand(edit, QStringLiteral("&Toggle\tSpace"));
+    connect(toggle_, &QAction::triggered, this, [this] {
+        if (CTavloVis* view = activeView()) {
+            view->toggle();
+        }
+    });
+    deselectAll_ = addCommand(edit, QStringLiteral("Deselect a&ll"));
+    connect(deselectAll_, &QAction::triggered, this, [this] {
+        if (CTavloVis* view = activeView()) {
+            view->deselectAll();
+        }
+    });
     QAction* clean = addCommand(edit, QStringLiteral("C&lean view\tCtrl+L"),
                                 QKeySequence(QStringLiteral("Ctrl+L")));
     connect(clean, &QAction::triggered, this, [this] {
@@ -438,6 +451,8 @@ void CVentaPri::updateCommands() {
     summary_->setChecked(summaryDock_->isVisible());
     compact_->setEnabled(!app_.anyDocumentOpen());
     newViewCopying_->setEnabled(view != nullptr && !view->lines().empty());
+    toggle_->setEnabled(view != nullptr && view->canToggle());
+    deselectAll_->setEnabled(document != nullptr && document->hasSelection());
     spokenMode_->setChecked(view != nullptr && view->mode() == ViewMode::Spoken);
     tableMode_->setChecked(view != nullptr && view->mode() == ViewMode::Table);
     cardMode_->setChecked(view != nullptr && view->mode() == ViewMode::Card);

@@ -192,6 +192,17 @@ void CTavloVis::remeasureAll() {
     refreshPanes();
 }
 
+void CTavloVis::toggle() {
+    if (model_.toggle(document_)) {
+        host_.port().postStatusMessage(document_.selectionStatusText());
+    }
+}
+
+void CTavloVis::deselectAll() {
+    document_.deselectAll();
+    host_.port().postStatusMessage(document_.selectionStatusText());
+}
+
 void CTavloVis::sortBy(int column, PartCode part, bool descending, bool addUp) {
     host_.port().postStatusMessage({});
     model_.sortBy(column, part, descending, addUp, wording());

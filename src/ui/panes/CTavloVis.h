@@ -63,6 +63,13 @@ public:
     QWidget* tableBody() const { return tableBody_; }
     QWidget* cardPane() const { return cardPane_; }
 
+    // Toggle: selects or deselects what the spoken focus is on (its side's concept,
+    // else its infoitem) and says what is selected now. Deselect all empties the
+    // document's selection.
+    bool canToggle() const { return model_.canToggle(); }
+    void toggle();
+    void deselectAll();
+
     // Space on a spoken header item: sorts by that part (Shift: descending, Ctrl:
     // as a further key) and repaints.
     void sortBy(int column, PartCode part, bool descending, bool addUp);

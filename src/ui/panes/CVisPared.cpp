@@ -281,6 +281,9 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
         moveLines(visibleLineCount());
         break;
+    case Qt::Key_Space:
+        view_.toggle();
+        break;
     case Qt::Key_Tab:
         view_.spokenHeader()->setFocus();
         break;
