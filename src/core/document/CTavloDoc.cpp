@@ -15,6 +15,7 @@
 #include "storage/Schema.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -144,6 +145,11 @@ fs::path controlFilePath(const fs::path& base) {
 
 std::int32_t clockMoment(const Clock& clock) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(clock.now(), 0, kForEver - 1));
+}
+
+std::int64_t CTavloDoc::nextIdentity() {
+    static std::atomic<std::int64_t> last{0};
+    return ++last;
 }
 
 CTavloDoc::CTavloDoc(UserPort& port, const Clock& clock, const MomentFormat& format,

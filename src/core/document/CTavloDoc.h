@@ -80,6 +80,10 @@ public:
     CTavloDoc(const CTavloDoc&) = delete;
     CTavloDoc& operator=(const CTavloDoc&) = delete;
 
+    // The document's number within the running program, never reused: what a copied
+    // concept names its base by.
+    std::int64_t identity() const { return identity_; }
+
     // --- The file -------------------------------------------------------------
 
     // Creates a new information base at `path`, replacing a file already there and a
@@ -210,6 +214,7 @@ public:
     void structureSummaryChanged() override;
 
 private:
+    static std::int64_t nextIdentity();
     void closeInPlaceEditors();
     void reportHistoryOutcome(const History::Outcome& outcome, DocumentView* activeView);
     void showStorageError(const storage::StorageError& error);
@@ -225,6 +230,7 @@ private:
     void clearSelection();
     void refreshStatusText();
 
+    const std::int64_t identity_ = nextIdentity();
     UserPort& port_;
     const Clock& clock_;
     const MomentFormat& format_;
