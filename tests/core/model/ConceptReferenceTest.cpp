@@ -13,8 +13,8 @@ TEST(ConceptClipboardText, RoundTripsBothSigns) {
 }
 
 TEST(ConceptClipboardText, RefusesWhatIsNotTwoNumbers) {
-    for (const char* text : {"", "17", "3 ", " 17", "a 17", "3 17x", "3 1.5", "3  17",
-                             "3 99999999999"}) {
+    for (const char* text :
+         {"", "17", "3 ", " 17", "a 17", "3 17x", "3 1.5", "3  17", "3 99999999999"}) {
         EXPECT_EQ(parseConceptClipboardText(text), std::nullopt) << '"' << text << '"';
     }
 }
