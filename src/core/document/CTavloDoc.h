@@ -71,6 +71,9 @@ struct SelectedInfoitem {
 // meet, show them and leave the base as it was; any other exception that reaches a
 // command is logged and shown as an internal error, again leaving the base as it
 // was. Commands never throw.
+// The place a concept takes in an infoitem.
+enum class ConceptRole { Object, Attribute, Datum };
+
 class CTavloDoc : public RowChangeObserver {
 public:
     CTavloDoc(UserPort& port, const Clock& clock, const MomentFormat& format,
@@ -187,6 +190,17 @@ public:
     // the views are told and the selection emptied; a refused change is posted to
     // the status bar and leaves base and selection as they were.
     bool destroySelected();
+
+    // --- Concepts ------------------------------------------------------------------
+
+    // The number names a concept of this base: a text or a link it has made.
+    bool isConceptOfBase(std::int32_t number) const;
+    // Rectifies an alive infoitem so that its object, attribute or datum is the
+    // concept `number`, as one change; the views are told of the replacement. False
+    // when nothing changed: a number that is no concept of the base, a concept that
+    // cannot take that role, the same concept, or a refused or failed change (which
+    // is shown).
+    bool replaceConcept(std::int32_t infoitem, ConceptRole role, std::int32_t number);
 
     // --- Views -------------------------------------------------------------------
 

@@ -7,6 +7,16 @@ namespace tavlo::ui_text {
 // Texts the windows show that have no number in the message table: status notes,
 // captions and the prompts of the progress windows.
 
+// The view's commands on what the focus is on.
+inline constexpr std::string_view kConfirmDestroy =
+    "Do you want to destroy the information selected?\n";
+inline constexpr std::string_view kNoInformationToHide = "No information to hide.";
+inline constexpr std::string_view kConceptCopied = "Concept copied.";
+inline constexpr std::string_view kNoConceptInClipboard = "No concept in the Clipboard.";
+inline constexpr std::string_view kConceptFromAnotherIb = "Can't paste concept from another IB.";
+inline constexpr std::string_view kCantCutToClipboard = "Can't cut to the Clipboard.";
+inline constexpr std::string_view kAttributeMustBeTitle = "An attribute must be a title.";
+
 inline constexpr std::string_view kGeneratingSpokenView = "Generating spoken view...";
 inline constexpr std::string_view kGeneratingViewsCanceled = "Generating views canceled.";
 // A width change left no part of the focused line wide enough to show the focus.

@@ -2,6 +2,8 @@
 
 #include "document/CTavloDoc.h"
 #include "document/DocumentView.h"
+#include "model/ConceptReference.h"
+#include "model/MomentFormat.h"
 #include "model/UserPort.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
@@ -61,6 +63,32 @@ void shadeChanged(SpokenLine& line,
 
 } // namespace
 
+std::optional<std::vector<SpokenLine>>
+ViewModel::makeLines(const std::vector<std::vector<ShownInfoitem>>& shown, CIbStore& store,
+                     UserPort& port, const TextMeasurer& measure, const PartWording& wording) {
+    std::vector<SpokenLine> made;
+    made.reserve(shown.size());
+    auto progress =
+        port.openProgress(ui_text::kGeneratingSpokenView, static_cast<int>(shown.size()), true);
+    CellReaders readers(store);
+    for (const auto& items : shown) {
+        SpokenLine line;
+        for (const ShownInfoitem& item : items) {
+            InfoitemCell cell;
+            cell.infoitem = item.id;
+            cell.order = item.order;
+            fillCell(cell, store, &readers);
+            line.cells.push_back(std::move(cell));
+        }
+        measureLine(line, measure, wording);
+        made.push_back(std::move(line));
+        if (progress->step(1)) {
+            return std::nullopt;
+        }
+    }
+    return made;
+}
+
 bool ViewModel::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& shown, bool cleanUp,
                               CIbStore& store, UserPort& port, const TextMeasurer& measure,
                               const PartWording& wording) {
@@ -75,25 +103,14 @@ bool ViewModel::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
     }
     const int firstNew = lines_.lineCount() + 1;
     try {
-        auto progress =
-            port.openProgress(ui_text::kGeneratingSpokenView, static_cast<int>(shown.size()), true);
-        CellReaders readers(store);
-        for (const auto& items : shown) {
-            SpokenLine line;
-            for (const ShownInfoitem& item : items) {
-                InfoitemCell cell;
-                cell.infoitem = item.id;
-                cell.order = item.order;
-                fillCell(cell, store, &readers);
-                line.cells.push_back(std::move(cell));
-            }
-            measureLine(line, measure, wording);
+        std::optional<std::vector<SpokenLine>> made =
+            makeLines(shown, store, port, measure, wording);
+        if (!made) {
+            restore();
+            return false;
+        }
+        for (SpokenLine& line : *made) {
             lines_.addLine(std::move(line));
-            if (progress->step(1)) {
-                progress.reset();
-                restore();
-                return false;
-            }
         }
     } catch (...) {
         restore();
@@ -156,6 +173,260 @@ bool ViewModel::toggle(CTavloDoc& document) const {
     }
     document.updateAllViews(Hint::of(HintCode::InfoitemSelection, cell.infoitem));
     return true;
+}
+
+bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHasSelection) const {
+    const bool spoken = mode_ == ViewMode::Spoken;
+    const bool inBody = spoken && focus == FocusPane::SpokenBody && !lines_.empty();
+    switch (command) {
+    case ViewCommand::ShowInformation:
+    case ViewCommand::CleanView:
+    case ViewCommand::HowOld:
+    case ViewCommand::ExchangeUp:
+    case ViewCommand::ExchangeDown:
+    case ViewCommand::Wider:
+    case ViewCommand::Narrower:
+    case ViewCommand::PixelWider:
+    case ViewCommand::PixelNarrower:
+        return true;
+    case ViewCommand::Find:
+    case ViewCommand::FindNext:
+    case ViewCommand::FindPrevious:
+        return spoken && !lines_.empty();
+    case ViewCommand::Toggle:
+    case ViewCommand::Destroy:
+    case ViewCommand::CopyConcept:
+    case ViewCommand::PasteConcept:
+        return inBody && canToggle();
+    case ViewCommand::DeselectAll:
+        return documentHasSelection;
+    case ViewCommand::AppendAll:
+        return inBody && lines_.admitsAtFocus(SpokenOperation::AppendAll);
+    case ViewCommand::Hide:
+        return inBody;
+    case ViewCommand::Refresh:
+        return hasShadedCells();
+    case ViewCommand::Insert:
+    case ViewCommand::Append:
+    case ViewCommand::Rectify:
+    case ViewCommand::Evolve:
+    case ViewCommand::CopyView:
+        // The in-place editor and copying a view arrive later.
+        return false;
+    }
+    return false;
+}
+
+bool ViewModel::focusOnData() const {
+    const SpokenFocus& focus = lines_.focus();
+    const SpokenLine* line = lines_.line(focus.line);
+    return line != nullptr && cellUsable(*line, focus.cell) &&
+           line->cell(focus.cell)->infoitem != kNoStoredInfoitem;
+}
+
+bool ViewModel::destroy(CTavloDoc& document) const {
+    if (!canToggle()) {
+        return false;
+    }
+    if (document.port().ask(ui_text::kConfirmDestroy, Buttons::YesNo, Icon::Question, Answer::No) !=
+        Answer::Yes) {
+        return false;
+    }
+    if (!document.hasSelection()) {
+        // Nothing selected: the infoitem the focus is on is what goes.
+        const InfoitemCell& cell = *lines_.line(lines_.focus().line)->cell(lines_.focus().cell);
+        document.selectInfoitem({cell.infoitem, cell.record.node, cell.record.leaf});
+        if (!document.destroySelected()) {
+            document.deselectInfoitem(cell.infoitem);
+            return false;
+        }
+        return true;
+    }
+    return document.destroySelected();
+}
+
+std::string ViewModel::hide() {
+    const SpokenFocus focus = lines_.focus();
+    const SpokenLine* line = lines_.line(focus.line);
+    if (line == nullptr) {
+        return {};
+    }
+    const int from = focus.part == kSecondSide ? focus.cell + 1 : focus.cell;
+    if (from > line->cellCount()) {
+        return std::string(ui_text::kNoInformationToHide);
+    }
+    if (from <= 1) {
+        lines_.removeLine(focus.line);
+        return {};
+    }
+    SpokenLine& changed = lines_.lines()[static_cast<std::size_t>(focus.line - 1)];
+    changed.cells.erase(changed.cells.begin() + (from - 1), changed.cells.end());
+    changed.sortKeys.clear();
+    if (focus.cell >= from) {
+        const PartPlace last = partAtPosition(changed, changed.cellCount() * 6);
+        lines_.setFocus({focus.line, last.cell, last.code});
+    }
+    return {};
+}
+
+bool ViewModel::hasShadedCells() const {
+    return std::any_of(lines_.lines().begin(), lines_.lines().end(), [](const SpokenLine& line) {
+        return std::any_of(line.cells.begin(), line.cells.end(),
+                           [](const InfoitemCell& cell) { return cell.shaded; });
+    });
+}
+
+void ViewModel::refresh() {
+    const SpokenFocus focus = lines_.focus();
+    std::vector<SpokenLine>& all = lines_.lines();
+    SpokenFocus kept;
+    std::vector<SpokenLine> remaining;
+    for (std::size_t l = 0; l < all.size(); ++l) {
+        SpokenLine line;
+        int focusCell = 0;
+        for (std::size_t c = 0; c < all[l].cells.size(); ++c) {
+            const bool isFocus =
+                static_cast<int>(l) + 1 == focus.line && static_cast<int>(c) + 1 == focus.cell;
+            if (!all[l].cells[c].shaded) {
+                line.cells.push_back(std::move(all[l].cells[c]));
+                if (isFocus) {
+                    focusCell = line.cellCount();
+                }
+            } else if (isFocus) {
+                // The focus goes to the cell that took the shaded one's place.
+                focusCell = -(line.cellCount() + 1);
+            }
+        }
+        const bool focusLine = static_cast<int>(l) + 1 == focus.line;
+        if (line.cells.empty()) {
+            if (focusLine) {
+                kept = {static_cast<int>(remaining.size()) + 1, 1, kFirstSide};
+            }
+            continue;
+        }
+        remaining.push_back(std::move(line));
+        if (!focusLine) {
+            continue;
+        }
+        const int number = static_cast<int>(remaining.size());
+        const SpokenLine& now = remaining.back();
+        if (focusCell > 0) {
+            kept = {number, focusCell, focus.part};
+        } else {
+            const int cell = std::min(-focusCell, now.cellCount());
+            kept = {number, cell,
+                    partLayout(now.cells[static_cast<std::size_t>(cell - 1)].order)[0]};
+        }
+    }
+    lines_.clear();
+    for (SpokenLine& line : remaining) {
+        lines_.addLine(std::move(line));
+    }
+    if (!lines_.empty()) {
+        kept.line = std::clamp(kept.line, 1, lines_.lineCount());
+        const SpokenLine& line = *lines_.line(kept.line);
+        if (kept.cell < 1 || kept.cell > line.cellCount()) {
+            kept = {kept.line, 1, partLayout(line.cells.front().order)[0]};
+        }
+        lines_.setFocus(kept);
+    }
+}
+
+bool ViewModel::appendAll(CIbStore& store, UserPort& port, const TextMeasurer& measure,
+                          const PartWording& wording) {
+    if (mode_ != ViewMode::Spoken || !lines_.admitsAtFocus(SpokenOperation::AppendAll)) {
+        return false;
+    }
+    const SpokenFocus focus = lines_.focus();
+    const std::int32_t number =
+        conceptOfPart(*lines_.line(focus.line)->cell(focus.cell), focus.part);
+    std::vector<RowSide> ofNode;
+    std::vector<RowSide> withLeaf;
+    store.rowsOfNode(number, ofNode);
+    store.rowsWithLeaf(number, withLeaf);
+    // Each infoitem reads from the concept: its object first where the concept is
+    // the object, its datum first where it is the datum.
+    std::vector<std::vector<ShownInfoitem>> shown;
+    for (const RowSide& row : ofNode) {
+        shown.push_back({ShownInfoitem{row.id, 1}});
+    }
+    for (const RowSide& row : withLeaf) {
+        shown.push_back({ShownInfoitem{row.id, 0}});
+    }
+    if (shown.empty()) {
+        return false;
+    }
+    const SpokenColumns savedColumns = columns_;
+    std::optional<std::vector<SpokenLine>> made;
+    try {
+        made = makeLines(shown, store, port, measure, wording);
+    } catch (...) {
+        columns_ = savedColumns;
+        throw;
+    }
+    if (!made) {
+        columns_ = savedColumns;
+        return false;
+    }
+    int at = focus.line + 1;
+    for (SpokenLine& line : *made) {
+        lines_.insertLine(at++, std::move(line));
+    }
+    lines_.setFocus(focus);
+    return true;
+}
+
+std::optional<ViewModel::FocusedConcept>
+ViewModel::focusedConcept(const PartWording& wording) const {
+    if (!canToggle()) {
+        return std::nullopt;
+    }
+    const SpokenFocus& focus = lines_.focus();
+    const InfoitemCell& cell = *lines_.line(focus.line)->cell(focus.cell);
+    // The attribute copies as its title, without the words around it; the tense
+    // word and the moments stand for the second side and copy as it.
+    if (focus.part == kAttributePart) {
+        return FocusedConcept{cell.record.stem, cell.attributeText};
+    }
+    const PartCode side = focus.part == kFirstSide ? kFirstSide : kSecondSide;
+    return FocusedConcept{conceptOfPart(cell, focus.part),
+                          partText(cell, side, wording.words, wording.format, wording.present)};
+}
+
+bool ViewModel::pasteConcept(CTavloDoc& document,
+                             const std::optional<ConceptReference>& clip) const {
+    UserPort& port = document.port();
+    if (!canToggle()) {
+        return false;
+    }
+    if (!clip) {
+        port.showMessage(ui_text::kNoConceptInClipboard, Icon::Exclamation);
+        return false;
+    }
+    if (clip->document != document.identity() || !document.isConceptOfBase(clip->number)) {
+        port.postStatusMessage(ui_text::kConceptFromAnotherIb);
+        return false;
+    }
+    const SpokenFocus& focus = lines_.focus();
+    const InfoitemCell& cell = *lines_.line(focus.line)->cell(focus.cell);
+    const ConceptRole role = showsNode(cell, focus.part)    ? ConceptRole::Object
+                             : focus.part == kAttributePart ? ConceptRole::Attribute
+                                                            : ConceptRole::Datum;
+    if (!document.replaceConcept(cell.infoitem, role, clip->number)) {
+        return false;
+    }
+    port.postStatusMessage(message(MessageId::ConceptPasted));
+    return true;
+}
+
+std::string ViewModel::howOldText(int line, int cell, PartCode part,
+                                  const MomentFormat& format) const {
+    const SpokenLine* shown = lines_.line(line);
+    if (!howOld_ || shown == nullptr || !cellUsable(*shown, cell) || part == kFirstSide ||
+        part == kSecondSide) {
+        return {};
+    }
+    return formatMoment(shown->cell(cell)->record.systemMoment, kPrecisionSecond, format);
 }
 
 bool ViewModel::sortBy(int column, PartCode part, bool descending, bool addUp,

@@ -4,9 +4,11 @@
 #include "views/SpokenColumns.h"
 #include "views/SpokenLine.h"
 #include "views/SpokenSortOrder.h"
+#include "views/ViewCommands.h"
 #include "views/ViewMode.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ class CIbStore;
 class CTavloDoc;
 class TextMeasurer;
 class UserPort;
+struct ConceptReference;
 struct Hint;
 struct Moment;
 struct MomentFormat;
@@ -51,13 +54,60 @@ public:
                        CIbStore& store, UserPort& port, const TextMeasurer& measure,
                        const PartWording& wording);
 
+    // Whether a command may run now, with the keyboard focus where it is and the
+    // document's selection as it is.
+    bool isEnabled(ViewCommand command, FocusPane focus, bool documentHasSelection) const;
+
     // Toggle (Space in the body) is enabled in spoken mode on a usable cell.
     bool canToggle() const;
+    // The focus is on a cell that shows a stored infoitem.
+    bool focusOnData() const;
     // Selects or deselects in the document what the spoken focus is on: the concept
     // of a focused side, else the focused cell's infoitem; the document's views are
     // told (change notice 6 or 5). False when nothing changed (the document refused,
     // or Toggle is not enabled).
     bool toggle(CTavloDoc& document) const;
+
+    // Destroy: after the user agreed, ends the selected infoitems through the
+    // document, or the focused cell's infoitem when nothing is selected. False when
+    // nothing was destroyed (not enabled, the user said no, or the document refused
+    // and said why).
+    bool destroy(CTavloDoc& document) const;
+
+    // Hide: takes the focused cell and the cells after it off the focused line (only
+    // those after it when the focus is on the cell's last part); the base is not
+    // touched. A line left without cells goes. Returns the status text: "No
+    // information to hide." when the focus is on the line's very last part.
+    std::string hide();
+
+    // Refresh: takes the shaded cells off the lines (lines left empty go).
+    bool hasShadedCells() const;
+    void refresh();
+
+    // Append all: every infoitem in which the focused part's concept takes part,
+    // one line each, inserted after the focused line; the focus stays where it
+    // is. False when not enabled, when the user cancelled or nothing was found.
+    bool appendAll(CIbStore& store, UserPort& port, const TextMeasurer& measure,
+                   const PartWording& wording);
+
+    // Copy concept: the focused part's concept and the text it is shown with.
+    struct FocusedConcept {
+        std::int32_t number = 0;
+        std::string text;
+    };
+    std::optional<FocusedConcept> focusedConcept(const PartWording& wording) const;
+    // Paste concept: the focused infoitem rectified through the document so that
+    // the focused part's concept is the one on the clipboard (nothing there: no
+    // concept in the format). What happened is posted or shown through the
+    // document's user port. True when the base changed.
+    bool pasteConcept(CTavloDoc& document, const std::optional<ConceptReference>& clip) const;
+
+    // The "How old" switch, and its tooltip over a part: the moment the part's
+    // infoitem was recorded, to the second. Empty while off, over a side, over a
+    // shaded cell or over nothing.
+    bool howOld() const { return howOld_; }
+    void setHowOld(bool on) { howOld_ = on; }
+    std::string howOldText(int line, int cell, PartCode part, const MomentFormat& format) const;
 
     // Empties the view (lines, widths and sort order).
     void clear();
@@ -106,6 +156,13 @@ private:
     SpokenLines lines_;
     SpokenColumns columns_;
     SpokenSortOrder sortOrder_;
+    bool howOld_ = false;
+
+    // Builds lines from infoitems with a cancellable progress window; nothing when
+    // the user cancelled.
+    std::optional<std::vector<SpokenLine>>
+    makeLines(const std::vector<std::vector<ShownInfoitem>>& shown, CIbStore& store, UserPort& port,
+              const TextMeasurer& measure, const PartWording& wording);
 };
 
 } // namespace tavlo

@@ -6,6 +6,8 @@
 #include "resources/UiTexts.h"
 #include "views/TextMeasurer.h"
 
+#include <tuple>
+
 namespace tavlo::test {
 namespace {
 
@@ -168,6 +170,133 @@ TEST_F(ViewModelTest, NarrowingTheFocusedPartMovesTheFocusToAPartThatCanShowIt) 
     EXPECT_EQ(model.setPartWidth(0, kFirstSide, 2), ui_text::kNoOtherColumnForFocus);
     EXPECT_EQ(columns.width(0, kFirstSide), 7);
     EXPECT_EQ(model.lines().focus().part, kFirstSide);
+}
+
+TEST_F(ViewModelTest, HideTakesTheFocusedCellAndTheCellsAfterItOffItsLine) {
+    ASSERT_TRUE(show({colour, weight}, true));
+    // A second line of three cells: colour, weight, built.
+    model.lines().lines()[1].cells = {cell(colour), cell(weight), cell(built)};
+
+    // On the last part of the last cell there is nothing after the focus.
+    ASSERT_TRUE(model.lines().setFocus({2, 3, kSecondSide}));
+    EXPECT_EQ(model.hide(), ui_text::kNoInformationToHide);
+    EXPECT_EQ(model.lines().line(2)->cellCount(), 3);
+
+    // On the last part of a cell: only the cells after it go.
+    ASSERT_TRUE(model.lines().setFocus({2, 2, kSecondSide}));
+    EXPECT_EQ(model.hide(), "");
+    EXPECT_EQ(model.lines().line(2)->cellCount(), 2);
+    EXPECT_EQ(model.lines().focus(), (SpokenFocus{2, 2, kSecondSide}));
+
+    // On another part: that cell too, and the focus goes to the part before.
+    ASSERT_TRUE(model.lines().setFocus({2, 2, kAttributePart}));
+    EXPECT_EQ(model.hide(), "");
+    EXPECT_EQ(model.lines().line(2)->cellCount(), 1);
+    EXPECT_EQ(model.lines().focus(), (SpokenFocus{2, 1, kSecondSide}));
+
+    // The first cell: the whole line.
+    ASSERT_TRUE(model.lines().setFocus({1, 1, kTensePart}));
+    EXPECT_EQ(model.hide(), "");
+    EXPECT_EQ(attributes(model), (std::vector<std::string>{"colour"}));
+    EXPECT_EQ(model.lines().line(1)->cellCount(), 1);
+}
+
+TEST_F(ViewModelTest, RefreshTakesShadedCellsAwayAndKeepsTheFocusNearby) {
+    ASSERT_TRUE(show({colour, weight, built}, true));
+    model.lines().lines()[0].cells.push_back(cell(age));
+    EXPECT_FALSE(model.hasShadedCells());
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Refresh, FocusPane::SpokenBody, false));
+
+    Hint changed = Hint::of(HintCode::InfoitemsChanged);
+    changed.changedIds = {{colour, 0}, {weight, 0}};
+    model.takeChange(changed, store);
+    ASSERT_TRUE(model.hasShadedCells());
+    ASSERT_TRUE(model.lines().setFocus({1, 1, kAttributePart}));
+
+    model.refresh();
+    // The first line keeps its unshaded cell, the second goes.
+    EXPECT_EQ(attributes(model), (std::vector<std::string>{"age", "built"}));
+    EXPECT_EQ(model.lines().focus(), (SpokenFocus{1, 1, kFirstSide}));
+    EXPECT_FALSE(model.hasShadedCells());
+}
+
+TEST_F(ViewModelTest, AppendAllInsertsTheFocusedConceptsInfoitemsAfterTheFocusedLine) {
+    ASSERT_TRUE(show({age, colour}, true));
+    // The person: the object of "age", the datum of "owner".
+    ASSERT_TRUE(model.lines().setFocus({1, 1, kFirstSide}));
+    ASSERT_TRUE(model.isEnabled(ViewCommand::AppendAll, FocusPane::SpokenBody, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::AppendAll, FocusPane::SpokenHeader, false));
+
+    EXPECT_TRUE(model.appendAll(store, port, measure, wording));
+    EXPECT_EQ(attributes(model), (std::vector<std::string>{"age", "age", "owner", "colour"}));
+    // Where the person is the datum, the line reads from it.
+    EXPECT_EQ(model.lines().line(3)->cells[0].order, 0);
+    EXPECT_EQ(model.lines().focus(), (SpokenFocus{1, 1, kFirstSide}));
+
+    // The attribute phrase admits no appending.
+    ASSERT_TRUE(model.lines().setFocus({1, 1, kAttributePart}));
+    EXPECT_FALSE(model.appendAll(store, port, measure, wording));
+}
+
+TEST_F(ViewModelTest, CommandsFollowTheFocusedPaneAndWhatTheFocusIsOn) {
+    struct Case {
+        ViewCommand command;
+        FocusPane pane;
+        bool selection;
+        bool enabled;
+    };
+    ASSERT_TRUE(show({colour}, true));
+    const Case cases[] = {
+        {ViewCommand::Toggle, FocusPane::SpokenBody, false, true},
+        {ViewCommand::Toggle, FocusPane::SpokenHeader, false, false},
+        {ViewCommand::Destroy, FocusPane::Elsewhere, false, false},
+        {ViewCommand::CopyConcept, FocusPane::SpokenBody, false, true},
+        {ViewCommand::Hide, FocusPane::SpokenBody, false, true},
+        {ViewCommand::Hide, FocusPane::SpokenHeader, false, false},
+        {ViewCommand::DeselectAll, FocusPane::Elsewhere, false, false},
+        {ViewCommand::DeselectAll, FocusPane::Elsewhere, true, true},
+        {ViewCommand::Find, FocusPane::Elsewhere, false, true},
+        {ViewCommand::ShowInformation, FocusPane::Elsewhere, false, true},
+        {ViewCommand::Rectify, FocusPane::SpokenBody, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(model.isEnabled(c.command, c.pane, c.selection), c.enabled)
+            << static_cast<int>(c.command) << " in pane " << static_cast<int>(c.pane);
+    }
+    model.setMode(ViewMode::Table);
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Toggle, FocusPane::SpokenBody, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Find, FocusPane::Elsewhere, false));
+    model.setMode(ViewMode::Spoken);
+    model.clear();
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Hide, FocusPane::SpokenBody, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Find, FocusPane::Elsewhere, false));
+}
+
+TEST_F(ViewModelTest, HowOldTellsWhenAWordPartWasRecorded) {
+    ASSERT_TRUE(show({colour}, true));
+    EXPECT_EQ(model.howOldText(1, 1, kAttributePart, format), "");
+    model.setHowOld(true);
+    const std::string recorded = formatMoment(kChangeMoment, kPrecisionSecond, format);
+    EXPECT_EQ(model.howOldText(1, 1, kAttributePart, format), recorded);
+    EXPECT_EQ(model.howOldText(1, 1, kToPart, format), recorded);
+    for (const auto& [line, cellNumber, part] :
+         {std::tuple{1, 1, kFirstSide}, std::tuple{1, 1, kSecondSide},
+          std::tuple{2, 1, kAttributePart}, std::tuple{1, 2, kAttributePart}}) {
+        EXPECT_EQ(model.howOldText(line, cellNumber, part, format), "") << line << cellNumber;
+    }
+}
+
+TEST_F(ViewModelTest, CopyConceptTakesTheSideATimePartStandsFor) {
+    ASSERT_TRUE(show({weight}, true));
+    const auto copied = [&](PartCode part) {
+        model.lines().setFocus({1, 1, part});
+        return model.focusedConcept(wording).value();
+    };
+    EXPECT_EQ(copied(kAttributePart).number, row(weight).stem);
+    EXPECT_EQ(copied(kAttributePart).text, "weight");
+    EXPECT_EQ(copied(kFirstSide).number, -row(weight).node);
+    EXPECT_EQ(copied(kFromPart).number, row(weight).leaf);
+    EXPECT_EQ(copied(kFromPart).text, copied(kSecondSide).text);
 }
 
 } // namespace

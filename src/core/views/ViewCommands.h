@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string_view>
+
+namespace tavlo {
+
+// The commands a view answers, from the Edit menu, the keys of its panes and their
+// context menus.
+enum class ViewCommand {
+    ShowInformation,
+    Find,
+    FindNext,
+    FindPrevious,
+    Toggle,
+    DeselectAll,
+    Insert,
+    Append,
+    AppendAll,
+    Rectify,
+    Evolve,
+    Destroy,
+    Hide,
+    CopyConcept,
+    PasteConcept,
+    CopyView,
+    CleanView,
+    // The spoken panes' own commands.
+    HowOld,
+    ExchangeUp,
+    ExchangeDown,
+    Wider,
+    Narrower,
+    PixelWider,
+    PixelNarrower,
+    Refresh,
+};
+
+// Where the keyboard focus is when a command is asked for: the rules of some
+// commands depend on it.
+enum class FocusPane { Elsewhere, SpokenHeader, SpokenBody, TableBody, CardPane };
+
+// A command's menu caption ("&" before the access key, a tab before the keys).
+struct ViewCommandCaption {
+    ViewCommand command;
+    std::string_view caption;
+};
+
+// The view's commands of the Edit menu, in menu order.
+inline constexpr ViewCommandCaption kEditMenuCommands[] = {
+    {ViewCommand::ShowInformation, "Show infor&mation...\tCtrl+A"},
+    {ViewCommand::Find, "&Find...\tAlt+F"},
+    {ViewCommand::FindNext, "Find ne&xt\tCtrl+F"},
+    {ViewCommand::FindPrevious, "Find pre&vious\tCtrl+Shift+F"},
+    {ViewCommand::Toggle, "&Toggle\tSpace"},
+    {ViewCommand::DeselectAll, "Deselect a&ll"},
+    {ViewCommand::Insert, "&Insert\tIns"},
+    {ViewCommand::Append, "Appe&nd\tCtrl+Shift+Ins"},
+    {ViewCommand::AppendAll, "Append &all\tCtrl+Ins, Shift+Ins"},
+    {ViewCommand::Rectify, "&Rectify\tReturn"},
+    {ViewCommand::Evolve, "&Evolve\tCtrl+Return"},
+    {ViewCommand::Destroy, "&Destroy...\tDel"},
+    {ViewCommand::Hide, "&Hide\tCtrl+Del"},
+    {ViewCommand::CopyConcept, "&Copy concept\tCtrl+C, Ctrl+Shift+C"},
+    {ViewCommand::PasteConcept, "&Paste concept\tCtrl+V, Ctrl+Shift+V"},
+    {ViewCommand::CopyView, "Cop&y view"},
+    {ViewCommand::CleanView, "C&lean view\tCtrl+L"},
+};
+
+// The context menu of the spoken body; the header bar's holds the width commands.
+inline constexpr ViewCommandCaption kSpokenBodyMenuCommands[] = {
+    {ViewCommand::HowOld, "&How old"},
+    {ViewCommand::ExchangeUp, "Exchange &up\tShift+Up"},
+    {ViewCommand::ExchangeDown, "Exchange &down\tShift+Down"},
+    {ViewCommand::Wider, "&Wider\tCtrl+Shift+Right"},
+    {ViewCommand::Narrower, "&Narrower\tCtrl+Shift+Left"},
+    {ViewCommand::PixelWider, "P&ixel wider\tCtrl+Right"},
+    {ViewCommand::PixelNarrower, "Pix&el narrower\tCtrl+Left"},
+    {ViewCommand::Refresh, "Refre&sh\tCtrl+H"},
+};
+
+} // namespace tavlo
