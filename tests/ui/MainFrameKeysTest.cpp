@@ -62,9 +62,15 @@ TEST_F(MainFrameKeysTest, MenuKeysWinOverTheEditingKeysOfTheBoxes) {
         for (const Case& c : cases) {
             SCOPED_TRACE(box->objectName().toStdString() + " " + c.keys);
             // A command of the main window on the key (Ctrl+U is the summary's own).
-            QAction* command = frame().command(QStringLiteral("Summary"));
+            QAction* command = nullptr;
+            for (QAction* action : frame().findChildren<QAction*>()) {
+                if (action->isEnabled() &&
+                    action->shortcut() == QKeySequence(QString::fromLatin1(c.keys))) {
+                    command = action;
+                }
+            }
             std::unique_ptr<QAction> added;
-            if (QKeySequence(QString::fromLatin1(c.keys)) != command->shortcut()) {
+            if (command == nullptr) {
                 added = std::make_unique<QAction>(&frame());
                 added->setShortcut(QKeySequence(QString::fromLatin1(c.keys)));
                 frame().addAction(added.get());
@@ -83,9 +89,7 @@ TEST_F(MainFrameKeysTest, MenuKeysWinOverTheEditingKeysOfTheBoxes) {
             EXPECT_EQ(triggered, 1);
             EXPECT_EQ(box->text(), text);
             command->disconnect(box);
-            if (!added) {
-                frame().setSummaryShown(false);
-            }
+            frame().setSummaryShown(false);
         }
     }
 }
@@ -95,9 +99,10 @@ TEST_F(MainFrameKeysTest, OtherControlKeysStillEditTheBox) {
     QLineEdit* tellMe = bar().tellMeBox();
     tellMe->setFocus();
     tellMe->setText(QStringLiteral("abc"));
-    QTest::keyClick(tellMe, Qt::Key_A, Qt::ControlModifier); // select all: no command has it
+    // To the start of the word: no command has the key.
+    QTest::keyClick(tellMe, Qt::Key_Left, Qt::ControlModifier);
     QTest::keyClicks(tellMe, QStringLiteral("x"));
-    EXPECT_EQ(tellMe->text(), QStringLiteral("x"));
+    EXPECT_EQ(tellMe->text(), QStringLiteral("xabc"));
 }
 
 // Esc from any part of the phrase bar and from the summary tree goes to the view.

@@ -52,7 +52,7 @@ bool CTavloDoc::replaceConcept(std::int32_t infoitem, ConceptRole role, std::int
             return false;
         }
         replacement = rectifyInfoitem(ibStore_, this, *row, node, stem, leaf, row->initialMoment,
-                        row->finalMoment, clockMoment(clock_));
+                                      row->finalMoment, clockMoment(clock_));
         refusal = ibStore_.endChangeGroup(port_, format_, this);
     } catch (const std::exception& failure) {
         group.cancel();

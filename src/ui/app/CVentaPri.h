@@ -1,6 +1,9 @@
 #pragma once
 
+#include "views/ViewCommands.h"
+
 #include <QMainWindow>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -68,6 +71,8 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildEditMenu();
+    // An Edit menu command for the active view.
+    void runViewCommand(ViewCommand command);
     void buildViewMenu();
     void buildOptionsMenu();
     void buildWindowMenu();
@@ -97,8 +102,8 @@ private:
     QAction* summary_ = nullptr;
     QAction* compact_ = nullptr;
     QAction* newViewCopying_ = nullptr;
-    QAction* toggle_ = nullptr;
-    QAction* deselectAll_ = nullptr;
+    // The Edit menu's entries of the view's commands.
+    std::vector<std::pair<ViewCommand, QAction*>> viewCommands_;
     QAction* spokenMode_ = nullptr;
     QAction* tableMode_ = nullptr;
     QAction* cardMode_ = nullptr;

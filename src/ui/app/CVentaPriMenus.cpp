@@ -257,39 +257,44 @@ void CVentaPri::buildEditMenu() {
         }
     });
     edit->addSeparator();
-    // The commands below arrive with the Show information and Find dialogs, the
-    // selection, the in-place editor and copying; their keys are handled by the
-    // view's panes, so the menu only names them.
-    for (const char* caption :
-         {"Show infor&mation...\tCtrl+A", "&Find...\tAlt+F", "Find ne&xt\tCtrl+F",
-          "Find pre&vious\tCtrl+Shift+F", "&Insert\tIns", "Appe&nd\tCtrl+Shift+Ins",
-          "Append &all\tCtrl+Ins, Shift+Ins", "&Rectify\tReturn", "&Evolve\tCtrl+Return",
-          "&Destroy...\tDel", "&Hide\tCtrl+Del", "&Copy concept\tCtrl+C, Ctrl+Shift+C",
-          "&Paste concept\tCtrl+V, Ctrl+Shift+V", "Cop&y view"}) {
-        addDisabled(edit, QString::fromLatin1(caption));
+    // The view's commands. Most keys of the list are the keys of the view's panes,
+    // which turn them into these commands; only the accelerators below are the
+    // window's own.
+    for (const ViewCommandCaption& entry : kEditMenuCommands) {
+        QAction* action = addCommand(edit, qt(entry.caption));
+        const ViewCommand command = entry.command;
+        switch (command) {
+        case ViewCommand::ShowInformation:
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+            break;
+        case ViewCommand::FindNext:
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+            break;
+        case ViewCommand::FindPrevious:
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+            break;
+        case ViewCommand::CleanView:
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+            break;
+        default:
+            break;
+        }
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] { runViewCommand(command); });
+        viewCommands_.emplace_back(command, action);
+        if (command == ViewCommand::FindPrevious || command == ViewCommand::DeselectAll ||
+            command == ViewCommand::PasteConcept) {
+            edit->addSeparator();
+        }
     }
-    // Space is the body's own key (the header bar sorts with it), so the menu entry
-    // only names it.
-    toggle_ = addCommand(edit, QStringLiteral("&Toggle\tSpace"));
-    connect(toggle_, &QAction::triggered, this, [this] {
-        if (CTavloVis* view = activeView()) {
-            view->toggle();
-        }
-    });
-    deselectAll_ = addCommand(edit, QStringLiteral("Deselect a&ll"));
-    connect(deselectAll_, &QAction::triggered, this, [this] {
-        if (CTavloVis* view = activeView()) {
-            view->deselectAll();
-        }
-    });
-    QAction* clean = addCommand(edit, QStringLiteral("C&lean view\tCtrl+L"),
-                                QKeySequence(QStringLiteral("Ctrl+L")));
-    connect(clean, &QAction::triggered, this, [this] {
-        if (CTavloVis* view = activeView()) {
-            view->cleanView();
-        }
-    });
-    needView_.push_back(clean);
+}
+
+void CVentaPri::runViewCommand(ViewCommand command) {
+    CTavloVis* view = activeView();
+    if (view == nullptr) {
+        return;
+    }
+    view->runCommand(command);
 }
 
 void CVentaPri::buildViewMenu() {
@@ -451,8 +456,9 @@ void CVentaPri::updateCommands() {
     summary_->setChecked(summaryDock_->isVisible());
     compact_->setEnabled(!app_.anyDocumentOpen());
     newViewCopying_->setEnabled(view != nullptr && !view->lines().empty());
-    toggle_->setEnabled(view != nullptr && view->canToggle());
-    deselectAll_->setEnabled(document != nullptr && document->hasSelection());
+    for (const auto& [command, action] : viewCommands_) {
+        action->setEnabled(view != nullptr && view->isEnabled(command));
+    }
     spokenMode_->setChecked(view != nullptr && view->mode() == ViewMode::Spoken);
     tableMode_->setChecked(view != nullptr && view->mode() == ViewMode::Table);
     cardMode_->setChecked(view != nullptr && view->mode() == ViewMode::Card);

@@ -10,6 +10,7 @@
 #include "resources/UiTexts.h"
 #include "storage/Engine.h"
 #include "views/TextMeasurer.h"
+#include "widgets/ConceptClipboard.h"
 #include "widgets/QtText.h"
 
 #include <QApplication>
@@ -174,7 +175,11 @@ void CTavloVis::setMode(ViewMode mode, bool focusFollows) {
     if (lines().empty()) {
         return;
     }
-    (void)focusFollows; // the table and card models do not hold infoitems yet
+    // The table and card models do not hold infoitems yet, so the focus that could
+    // follow is the spoken one; the user is told when it was on no data.
+    if (focusFollows && !model_.focusOnData()) {
+        host_.port().postStatusMessage(ui_text::kFocusNotOnData);
+    }
     emit focusChanged();
 }
 
@@ -190,6 +195,141 @@ PartWording CTavloVis::wording() const {
 void CTavloVis::remeasureAll() {
     model_.remeasureAll(FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
     refreshPanes();
+}
+
+FocusPane CTavloVis::focusPane() const {
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) {
+        return FocusPane::Elsewhere;
+    }
+    if (focused == body_ || body_->isAncestorOf(focused)) {
+        return FocusPane::SpokenBody;
+    }
+    if (focused == header_) {
+        return FocusPane::SpokenHeader;
+    }
+    if (focused == tableBody_) {
+        return FocusPane::TableBody;
+    }
+    if (focused == cardPane_) {
+        return FocusPane::CardPane;
+    }
+    return FocusPane::Elsewhere;
+}
+
+bool CTavloVis::isEnabled(ViewCommand command) const {
+    return model_.isEnabled(command, focusPane(), document_.hasSelection());
+}
+
+void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
+    UserPort& port = host_.port();
+    port.postStatusMessage({});
+    if (!model_.isEnabled(command, from.value_or(focusPane()), document_.hasSelection())) {
+        return;
+    }
+    switch (command) {
+    case ViewCommand::Toggle:
+        toggle();
+        return;
+    case ViewCommand::DeselectAll:
+        deselectAll();
+        return;
+    case ViewCommand::AppendAll:
+        try {
+            if (model_.appendAll(document_.infoBase(), port,
+                                 FontMeasurer(host_.barFont(), host_.bodyFont()), wording())) {
+                refreshPanes();
+            }
+        } catch (const std::exception& error) {
+            showFailure(error);
+        }
+        return;
+    case ViewCommand::Destroy:
+        model_.destroy(document_);
+        return;
+    case ViewCommand::Hide: {
+        const std::string status = model_.hide();
+        if (!status.empty()) {
+            port.postStatusMessage(status);
+        }
+        refreshPanes();
+        if (lines().empty()) {
+            host_.focusPhraseBar();
+        }
+        return;
+    }
+    case ViewCommand::CopyConcept:
+        copyConcept();
+        return;
+    case ViewCommand::PasteConcept:
+        model_.pasteConcept(document_, concept_clipboard::read());
+        return;
+    case ViewCommand::CleanView:
+        cleanView();
+        return;
+    case ViewCommand::HowOld:
+        model_.setHowOld(!model_.howOld());
+        return;
+    case ViewCommand::ExchangeUp:
+    case ViewCommand::ExchangeDown:
+        exchangeLine(command == ViewCommand::ExchangeUp);
+        return;
+    case ViewCommand::Wider:
+    case ViewCommand::Narrower:
+        changeFocusedWidth((command == ViewCommand::Wider ? 1 : -1) * host_.bodyCharWidth());
+        return;
+    case ViewCommand::PixelWider:
+    case ViewCommand::PixelNarrower:
+        changeFocusedWidth(command == ViewCommand::PixelWider ? 1 : -1);
+        return;
+    case ViewCommand::Refresh:
+        model_.refresh();
+        refreshPanes();
+        return;
+    case ViewCommand::ShowInformation:
+    case ViewCommand::Find:
+    case ViewCommand::FindNext:
+    case ViewCommand::FindPrevious:
+    case ViewCommand::Insert:
+    case ViewCommand::Append:
+    case ViewCommand::Rectify:
+    case ViewCommand::Evolve:
+    case ViewCommand::CopyView:
+        return;
+    }
+}
+
+void CTavloVis::showFailure(const std::exception& error) {
+    if (const auto* storage = dynamic_cast<const storage::StorageError*>(&error)) {
+        host_.port().showMessage(storage->what(), Icon::Error);
+    } else {
+        showInternalError(host_.port(), error);
+    }
+}
+
+void CTavloVis::changeFocusedWidth(int change) {
+    if (focusPane() == FocusPane::SpokenHeader) {
+        changeWidth(header_->focusedColumn(), static_cast<PartCode>(header_->focusedCode()),
+                    change);
+        return;
+    }
+    const SpokenFocus& focus = lines().focus();
+    if (focus.isSet()) {
+        changeWidth(focus.cell - 1, focus.part, change);
+    }
+}
+
+void CTavloVis::copyConcept() {
+    const std::optional<ViewModel::FocusedConcept> copied = model_.focusedConcept(wording());
+    if (!copied) {
+        return;
+    }
+    concept_clipboard::put({document_.identity(), copied->number}, qt(copied->text));
+    host_.port().postStatusMessage(ui_text::kConceptCopied);
+}
+
+QString CTavloVis::howOldText(int line, int cell, PartCode part) const {
+    return qt(model_.howOldText(line, cell, part, host_.momentFormat()));
 }
 
 void CTavloVis::toggle() {
@@ -277,13 +417,9 @@ bool CTavloVis::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
             host_.port().showMessage(ui_text::kGeneratingViewsCanceled, Icon::Exclamation);
             return false;
         }
-    } catch (const storage::StorageError& error) {
-        showPanes();
-        host_.port().showMessage(error.what(), Icon::Error);
-        return false;
     } catch (const std::exception& error) {
         showPanes();
-        showInternalError(host_.port(), error);
+        showFailure(error);
         return false;
     }
     showPanes();

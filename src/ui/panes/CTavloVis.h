@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 namespace tavlo {
@@ -63,6 +64,17 @@ public:
     QWidget* tableBody() const { return tableBody_; }
     QWidget* cardPane() const { return cardPane_; }
 
+    // The view's commands: whether each may run now (with the keyboard focus where
+    // it is), and running one from a key or a menu. Show information and searching
+    // belong to the main window, which knows every view.
+    FocusPane focusPane() const;
+    bool isEnabled(ViewCommand command) const;
+    // `from` names the pane whose key or menu asked, when one did.
+    void runCommand(ViewCommand command, std::optional<FocusPane> from = std::nullopt);
+    bool howOld() const { return model_.howOld(); }
+    // The "How old" tooltip over a part.
+    QString howOldText(int line, int cell, PartCode part) const;
+
     // Toggle: selects or deselects what the spoken focus is on (its side's concept,
     // else its infoitem) and says what is selected now. Deselect all empties the
     // document's selection.
@@ -101,6 +113,13 @@ protected:
 
 private:
     void refreshPanes();
+    // Wider, Narrower and their pixel forms: the header bar's focused item while the
+    // bar has the keyboard focus, else the body's focused part.
+    void changeFocusedWidth(int change);
+    void copyConcept();
+    // Shows a failure a command met: the engine's as it is, any other as an
+    // internal error.
+    void showFailure(const std::exception& error);
     // The pane of a mode that takes the keyboard focus, and all the panes of a mode.
     QWidget* bodyPane(ViewMode mode) const;
     std::vector<QWidget*> panesOf(ViewMode mode) const;

@@ -3,8 +3,12 @@
 #include "panes/CTavloVis.h"
 #include "panes/CVisPared.h"
 #include "panes/ViewHost.h"
+#include "views/ViewCommands.h"
+#include "widgets/QtText.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 
 namespace tavlo {
@@ -109,6 +113,34 @@ void CViga::keyPressEvent(QKeyEvent* event) {
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void CViga::contextMenuEvent(QContextMenuEvent* event) {
+    setFocus(Qt::PopupFocusReason);
+    QMenu menu(this);
+    const int mean = view_.host().bodyCharWidth();
+    for (const ViewCommandCaption& entry : kSpokenBodyMenuCommands) {
+        int change = 0;
+        switch (entry.command) {
+        case ViewCommand::Wider:
+            change = mean;
+            break;
+        case ViewCommand::Narrower:
+            change = -mean;
+            break;
+        case ViewCommand::PixelWider:
+            change = 1;
+            break;
+        case ViewCommand::PixelNarrower:
+            change = -1;
+            break;
+        default:
+            continue;
+        }
+        connect(menu.addAction(qt(entry.caption)), &QAction::triggered, this,
+                [this, change] { view_.changeWidth(column_, code_, change); });
+    }
+    menu.exec(event->globalPos());
 }
 
 void CViga::focusInEvent(QFocusEvent* event) {

@@ -1,15 +1,22 @@
 #include "panes/CVisPared.h"
 
 #include "document/CTavloDoc.h"
+#include "model/UserPort.h"
 #include "panes/CTavloVis.h"
 #include "panes/CViga.h"
 #include "panes/ViewHost.h"
+#include "resources/UiTexts.h"
 #include "views/SpokenLine.h"
+#include "views/ViewCommands.h"
+#include "widgets/QtText.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace tavlo {
 
@@ -234,16 +241,71 @@ void CVisPared::moveParts(int step) {
     focusChanged();
 }
 
+bool CVisPared::runEditKey(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool ctrlOrCtrlShift = ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        if (mods == Qt::NoModifier || ctrl) {
+            view_.runCommand(ctrl ? ViewCommand::Hide : ViewCommand::Destroy,
+                             FocusPane::SpokenBody);
+            return true;
+        }
+        return false;
+    case Qt::Key_Insert:
+        // Ins and Ctrl+Shift+Ins open the in-place editor, which is not there yet.
+        if (ctrl || mods == Qt::ShiftModifier) {
+            view_.runCommand(ViewCommand::AppendAll, FocusPane::SpokenBody);
+        }
+        return true;
+    case Qt::Key_C:
+        if (ctrlOrCtrlShift) {
+            view_.runCommand(ViewCommand::CopyConcept, FocusPane::SpokenBody);
+            return true;
+        }
+        return false;
+    case Qt::Key_V:
+        if (ctrlOrCtrlShift) {
+            view_.runCommand(ViewCommand::PasteConcept, FocusPane::SpokenBody);
+            return true;
+        }
+        return false;
+    case Qt::Key_X:
+        if (ctrl) {
+            view_.host().port().postStatusMessage(ui_text::kCantCutToClipboard);
+            return true;
+        }
+        return false;
+    case Qt::Key_H:
+        if (ctrl) {
+            view_.runCommand(ViewCommand::Refresh, FocusPane::SpokenBody);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 void CVisPared::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const SpokenLine* line = view_.lines().line(view_.lines().focus().line);
+    if (runEditKey(event)) {
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (event->modifiers() & Qt::ShiftModifier) {
             view_.exchangeLine(event->key() == Qt::Key_Up);
-        } else {
-            moveLines(event->key() == Qt::Key_Up ? -1 : 1);
+            break;
+        }
+        moveLines(event->key() == Qt::Key_Up ? -1 : 1);
+        // Space held down while moving selects (or deselects) each cell reached.
+        if (spaceHeld_) {
+            view_.toggle();
         }
         break;
     case Qt::Key_Left:
@@ -282,7 +344,10 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
         moveLines(visibleLineCount());
         break;
     case Qt::Key_Space:
-        view_.toggle();
+        if (!event->isAutoRepeat()) {
+            spaceHeld_ = true;
+            view_.runCommand(ViewCommand::Toggle, FocusPane::SpokenBody);
+        }
         break;
     case Qt::Key_Tab:
         view_.spokenHeader()->setFocus();
@@ -290,31 +355,120 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         view_.host().focusPhraseBar();
         break;
+    case Qt::Key_Menu:
+        showContextMenu(focusRect().bottomLeft());
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
     }
 }
 
-void CVisPared::mousePressEvent(QMouseEvent* event) {
-    setFocus();
+void CVisPared::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = false;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+QRect CVisPared::focusRect() const {
+    const SpokenFocus& focus = view_.lines().focus();
+    if (!focus.isSet()) {
+        return {};
+    }
     const int lineHeight = view_.host().bodyLineHeight();
-    const int lineNumber = firstVisibleLine() + event->position().toPoint().y() / lineHeight;
+    const int x = geometry().partX(view_.columns(), focus.cell - 1, focus.part) -
+                  horizontalScrollBar()->value();
+    const int y = (focus.line - firstVisibleLine()) * lineHeight;
+    return {x, y, view_.columns().width(focus.cell - 1, focus.part), lineHeight};
+}
+
+void CVisPared::contextMenuEvent(QContextMenuEvent* event) {
+    showContextMenu(event->pos());
+}
+
+void CVisPared::showContextMenu(const QPoint& at) {
+    QMenu menu(this);
+    const auto add = [&](const ViewCommandCaption& entry) {
+        QAction* action = menu.addAction(qt(entry.caption));
+        action->setEnabled(view_.isEnabled(entry.command));
+        const ViewCommand command = entry.command;
+        connect(action, &QAction::triggered, this,
+                [this, command] { view_.runCommand(command, FocusPane::SpokenBody); });
+        return action;
+    };
+    for (const ViewCommandCaption& entry : kSpokenBodyMenuCommands) {
+        QAction* action = add(entry);
+        if (entry.command == ViewCommand::HowOld) {
+            action->setCheckable(true);
+            action->setChecked(view_.howOld());
+        }
+        if (entry.command == ViewCommand::ExchangeDown ||
+            entry.command == ViewCommand::PixelNarrower) {
+            menu.addSeparator();
+        }
+    }
+    menu.addSeparator();
+    for (const ViewCommandCaption& entry : kEditMenuCommands) {
+        switch (entry.command) {
+        case ViewCommand::Toggle:
+        case ViewCommand::AppendAll:
+        case ViewCommand::Destroy:
+        case ViewCommand::Hide:
+        case ViewCommand::CopyConcept:
+        case ViewCommand::PasteConcept:
+            add(entry);
+            break;
+        default:
+            break;
+        }
+    }
+    menu.exec(viewport()->mapToGlobal(at));
+}
+
+bool CVisPared::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        const PartPlaceAt place = partAt(at);
+        const QString text =
+            place.line > 0 ? view_.howOldText(place.line, place.cell, place.code) : QString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, viewport());
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+CVisPared::PartPlaceAt CVisPared::partAt(const QPoint& at) const {
+    const int lineHeight = view_.host().bodyLineHeight();
+    const int lineNumber = firstVisibleLine() + at.y() / std::max(1, lineHeight);
     const SpokenLine* line = view_.lines().line(lineNumber);
-    if (line == nullptr) {
-        return;
+    if (line == nullptr || at.y() < 0) {
+        return {};
     }
     const SpokenGeometry geometry = this->geometry();
-    const int x = event->position().toPoint().x() + horizontalScrollBar()->value();
+    const int x = at.x() + horizontalScrollBar()->value();
     for (int c = 1; c <= line->cellCount(); ++c) {
         for (PartCode code : partLayout(line->cells[static_cast<std::size_t>(c - 1)].order)) {
             const int left = geometry.partX(view_.columns(), c - 1, code);
             const int w = view_.columns().width(c - 1, code);
             if (x >= left && x < left + w) {
-                view_.lines().setFocus({lineNumber, c, code});
-                focusChanged();
-                return;
+                return {lineNumber, c, code};
             }
         }
+    }
+    return {};
+}
+
+void CVisPared::mousePressEvent(QMouseEvent* event) {
+    setFocus();
+    const PartPlaceAt place = partAt(event->position().toPoint());
+    if (place.line > 0) {
+        view_.lines().setFocus({place.line, place.cell, place.code});
+        focusChanged();
     }
 }
 

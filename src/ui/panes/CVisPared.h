@@ -37,6 +37,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -44,11 +47,25 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // A part of a line under a point of the viewport; line 0 over nothing.
+    struct PartPlaceAt {
+        int line = 0;
+        int cell = 0;
+        PartCode code{};
+    };
+    PartPlaceAt partAt(const QPoint& at) const;
+    // The keys of the view's edit commands; false for any other key.
+    bool runEditKey(QKeyEvent* event);
+    // The focused part's rectangle in the viewport.
+    QRect focusRect() const;
+    void showContextMenu(const QPoint& at);
     void paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y);
     bool repeatsLineAbove(int lineNumber, int cell, PartCode code) const;
     void focusChanged();
 
     CTavloVis& view_;
+    // Space is down (not counting the keyboard's repeats).
+    bool spaceHeld_ = false;
 };
 
 } // namespace tavlo

@@ -57,14 +57,13 @@ TEST_F(ViewCommandsTest, ASelectionMadeInOneViewIsTheDocumentsAndCountedInTheSta
     ASSERT_TRUE(model.lines().setFocus({1, 1, kAttributePart}));
     EXPECT_TRUE(model.toggle(*doc));
     EXPECT_EQ(doc->selectionStatusText(), "1 infoitem selected. ");
-    EXPECT_TRUE(second().isEnabled(ViewCommand::DeselectAll, FocusPane::Elsewhere,
-                                       doc->hasSelection()));
+    EXPECT_TRUE(
+        second().isEnabled(ViewCommand::DeselectAll, FocusPane::Elsewhere, doc->hasSelection()));
 
     // A side selects its concept, and with it the infoitems that show it.
     ASSERT_TRUE(second().lines().setFocus({2, 1, kSecondSide}));
     EXPECT_TRUE(second().toggle(*doc));
-    EXPECT_EQ(doc->selectionStatusText(),
-              "1 infoitem selected. 1 concept selected (1 infoitem).");
+    EXPECT_EQ(doc->selectionStatusText(), "1 infoitem selected. 1 concept selected (1 infoitem).");
 
     EXPECT_TRUE(model.toggle(*doc));
     doc->deselectAll();
