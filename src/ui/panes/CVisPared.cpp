@@ -358,6 +358,13 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Menu:
         showContextMenu(focusRect().bottomLeft());
         break;
+    case Qt::Key_F10:
+        if (event->modifiers() == Qt::ShiftModifier) {
+            showContextMenu(focusRect().bottomLeft());
+            break;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
     }
