@@ -498,6 +498,14 @@ ViewModel::rowsNotShown(const std::vector<InfoitemRow>& rows) const {
 
 void ViewModel::takeChange(const Hint& hint, CIbStore& store) {
     switch (hint.code) {
+    case HintCode::PresentMomentChanged:
+        // The tense words read against the present: lines sorted by one are no
+        // longer in order.
+        if (std::any_of(sortOrder_.keys().begin(), sortOrder_.keys().end(),
+                        [](const SpokenSortKey& key) { return key.part == kTensePart; })) {
+            sortOrder_.clear();
+        }
+        return;
     case HintCode::InfoitemsChanged:
         for (SpokenLine& line : lines_.lines()) {
             shadeChanged(line, hint.changedIds, store);

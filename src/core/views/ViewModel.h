@@ -138,7 +138,8 @@ public:
 
     // Takes in a change of the base that concerns the cells: changed infoitems are
     // shaded and their replacements shown next to them, infoitems alive again lose
-    // their shade, infoitems no longer stored keep their texts but no number.
+    // their shade, infoitems no longer stored keep their texts but no number. A new
+    // present moment ends a sort on the tense words.
     void takeChange(const Hint& hint, CIbStore& store);
 
     // Widens the columns to hold every part of a line / of every line.

@@ -446,6 +446,9 @@ void CTavloVis::addRowsNotShown(const std::vector<InfoitemRow>& rows) {
 void CTavloVis::update(const Hint& hint) {
     switch (hint.code) {
     case HintCode::PresentMomentChanged:
+        model_.takeChange(hint, document_.infoBase());
+        remeasureAll();
+        break;
     case HintCode::MomentFormatChanged:
     case HintCode::SpecialWordsChanged:
         remeasureAll();

@@ -119,12 +119,21 @@ TEST_F(ViewModelTest, SpaceOnHeaderItemsSortsByOneOrSeveralKeysAndTheFocusFollow
     EXPECT_EQ(model.sortOrder().mark(0, kFirstSide), "2/");
     EXPECT_EQ(model.sortOrder().mark(0, kTensePart), "");
 
+    // A new present moment leaves a sort on other parts alone.
+    model.takeChange(Hint::of(HintCode::PresentMomentChanged), store);
+    EXPECT_EQ(model.sortOrder().keys().size(), 2u);
+
     // With Ctrl a key pressed in its own direction leaves the order, in the other
     // it turns round.
     model.sortBy(0, kAttributePart, false, true, wording);
     EXPECT_EQ(model.sortOrder().mark(0, kAttributePart), "1/");
     model.sortBy(0, kAttributePart, false, true, wording);
     EXPECT_EQ(model.sortOrder().keys(), (std::vector<SpokenSortKey>{{0, kFirstSide, false}}));
+
+    // A key on the tense words ends with a new present moment.
+    model.sortBy(0, kTensePart, false, true, wording);
+    model.takeChange(Hint::of(HintCode::PresentMomentChanged), store);
+    EXPECT_TRUE(model.sortOrder().empty());
 }
 
 TEST_F(ViewModelTest, ExchangingLinesMovesTheFocusAndEmptiesTheSortOrder) {
