@@ -124,5 +124,29 @@ TEST_F(ViewCommandsTest, AConceptCopiedInOneViewPastesInAnotherOfTheSameBaseOnly
     EXPECT_EQ(messageTexts().back(), text(ui_text::kNoConceptInClipboard));
 }
 
+TEST_F(ViewCommandsTest, SpaceHeldWhileMovingSelectsEachLineReached) {
+    view->lines().setFocus({1, 1, kAttributePart});
+    QTest::keyPress(body(), Qt::Key_Space);
+    QTest::keyClick(body(), Qt::Key_Down);
+    QTest::keyRelease(body(), Qt::Key_Space);
+    EXPECT_TRUE(document->isInfoitemSelected(ids[0]));
+    EXPECT_TRUE(document->isInfoitemSelected(ids[1]));
+    EXPECT_EQ(statusText(), QStringLiteral("2 infoitems selected. "));
+    // Released: moving selects nothing more.
+    QTest::keyClick(body(), Qt::Key_Up);
+    QTest::keyClick(body(), Qt::Key_Space);
+    EXPECT_FALSE(document->isInfoitemSelected(ids[0]));
+    EXPECT_TRUE(document->isInfoitemSelected(ids[1]));
+}
+
+TEST_F(ViewCommandsTest, SwitchingModesWithShiftSaysWhenTheFocusWasOnNoData) {
+    view->lines().setFocus({1, 1, kAttributePart});
+    answerYes();
+    QTest::keyClick(body(), Qt::Key_Delete); // the focused cell is shaded now
+    QTest::keyClick(body(), Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view->mode(), ViewMode::Table);
+    EXPECT_EQ(statusText(), text(ui_text::kFocusNotOnData));
+}
+
 } // namespace
 } // namespace tavlo::test
