@@ -7,6 +7,7 @@
 #include "panes/CTavloVis.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
+#include "widgets/CommandTips.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/Icons.h"
 #include "widgets/PhraseBar.h"
@@ -32,15 +33,6 @@
 namespace tavlo {
 
 namespace {
-
-QString plainCaption(QString caption) {
-    caption = caption.section(QLatin1Char('\t'), 0, 0);
-    caption.remove(QLatin1Char('&'));
-    if (caption.endsWith(QStringLiteral("..."))) {
-        caption.chop(3);
-    }
-    return caption;
-}
 
 // The "Set title" dialog: a multi-line title where Ctrl+M inserts a line break.
 class SetTitleDialog : public QDialog {
@@ -86,18 +78,10 @@ private:
 
 // Gives every command of the menus (and so of the toolbar, which shows the same
 // actions) the text the status bar shows while the pointer is over it.
-void setStatusTips(const QMenuBar& bar) {
+void setMenuBarTips(const QMenuBar& bar) {
     for (QAction* entry : bar.actions()) {
-        if (entry->menu() == nullptr) {
-            continue;
-        }
-        for (QAction* action : entry->menu()->actions()) {
-            const QString caption = plainCaption(action->text());
-            for (const ui_text::CommandTip& tip : ui_text::kCommandTips) {
-                if (caption == qt(tip.caption)) {
-                    action->setStatusTip(qt(tip.tip));
-                }
-            }
+        if (entry->menu() != nullptr) {
+            setStatusTips(*entry->menu());
         }
     }
 }
@@ -148,7 +132,7 @@ void CVentaPri::buildMenus() {
     redo_->setIcon(toolIcon(ToolIcon::Redo));
     summary_->setIcon(toolIcon(ToolIcon::Summary));
     command(QStringLiteral("Topics"))->setIcon(toolIcon(ToolIcon::Help));
-    setStatusTips(*menuBar());
+    setMenuBarTips(*menuBar());
     for (QAction* recent : recentActions_) {
         recent->setStatusTip(qt(ui_text::kRecentFileTip));
     }

@@ -4,6 +4,7 @@
 #include "panes/CVisPared.h"
 #include "panes/ViewHost.h"
 #include "views/ViewCommands.h"
+#include "widgets/CommandTips.h"
 #include "widgets/QtText.h"
 
 #include <QContextMenuEvent>
@@ -140,6 +141,7 @@ void CViga::contextMenuEvent(QContextMenuEvent* event) {
         connect(menu.addAction(qt(entry.caption)), &QAction::triggered, this,
                 [this, change] { view_.changeWidth(column_, code_, change); });
     }
+    setStatusTips(menu);
     menu.exec(event->globalPos());
 }
 

@@ -8,6 +8,7 @@
 #include "resources/UiTexts.h"
 #include "views/SpokenLine.h"
 #include "views/ViewCommands.h"
+#include "widgets/CommandTips.h"
 #include "widgets/QtText.h"
 
 #include <QContextMenuEvent>
@@ -429,6 +430,7 @@ void CVisPared::showContextMenu(const QPoint& at) {
             break;
         }
     }
+    setStatusTips(menu);
     menu.exec(viewport()->mapToGlobal(at));
 }
 
