@@ -1,4 +1,5 @@
 #include "widgets/ConceptBox.h"
+
 #include "widgets/ConceptClipboard.h"
 
 #include <QApplication>

@@ -107,8 +107,8 @@ void ConceptBox::browse(bool older) {
 
 void ConceptBox::paste() {
     if (const std::optional<ConceptReference> pasted = concept_clipboard::read()) {
-        if (const std::optional<QString> title = resolveTitle_ ? resolveTitle_(*pasted)
-                                                               : std::nullopt) {
+        if (const std::optional<QString> title =
+                resolveTitle_ ? resolveTitle_(*pasted) : std::nullopt) {
             showEntry({title->toStdString(), *pasted});
             edit_->selectAll();
             if (postStatus_) {
