@@ -61,10 +61,18 @@ TEST_F(MainFrameKeysTest, MenuKeysWinOverTheEditingKeysOfTheBoxes) {
     for (QLineEdit* box : {bar().tellMeBox(), bar().presentBox()}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(box->objectName().toStdString() + " " + c.keys);
-            // A command of the main window on the key (Ctrl+U is the summary's own).
-            QAction* command = frame().command(QStringLiteral("Summary"));
+            // A command of the main window on the key (Ctrl+U is the summary's own,
+            // Ctrl+A Show information's).
+            const QKeySequence keys(QString::fromLatin1(c.keys));
+            QAction* summary = frame().command(QStringLiteral("Summary"));
+            QAction* command = nullptr;
+            for (QAction* own : {summary, frame().command(QStringLiteral("Show information"))}) {
+                if (own->shortcut() == keys) {
+                    command = own;
+                }
+            }
             std::unique_ptr<QAction> added;
-            if (QKeySequence(QString::fromLatin1(c.keys)) != command->shortcut()) {
+            if (command == nullptr) {
                 added = std::make_unique<QAction>(&frame());
                 added->setShortcut(QKeySequence(QString::fromLatin1(c.keys)));
                 frame().addAction(added.get());
@@ -83,7 +91,7 @@ TEST_F(MainFrameKeysTest, MenuKeysWinOverTheEditingKeysOfTheBoxes) {
             EXPECT_EQ(triggered, 1);
             EXPECT_EQ(box->text(), text);
             command->disconnect(box);
-            if (!added) {
+            if (command == summary) {
                 frame().setSummaryShown(false);
             }
         }
@@ -94,10 +102,11 @@ TEST_F(MainFrameKeysTest, MenuKeysWinOverTheEditingKeysOfTheBoxes) {
 TEST_F(MainFrameKeysTest, OtherControlKeysStillEditTheBox) {
     QLineEdit* tellMe = bar().tellMeBox();
     tellMe->setFocus();
-    tellMe->setText(QStringLiteral("abc"));
-    QTest::keyClick(tellMe, Qt::Key_A, Qt::ControlModifier); // select all: no command has it
+    tellMe->setText(QStringLiteral("abc def"));
+    // Deletes the word before the caret: no command has it.
+    QTest::keyClick(tellMe, Qt::Key_Backspace, Qt::ControlModifier);
     QTest::keyClicks(tellMe, QStringLiteral("x"));
-    EXPECT_EQ(tellMe->text(), QStringLiteral("x"));
+    EXPECT_EQ(tellMe->text(), QStringLiteral("abc x"));
 }
 
 // Esc from any part of the phrase bar and from the summary tree goes to the view.

@@ -257,15 +257,23 @@ void CVentaPri::buildEditMenu() {
         }
     });
     edit->addSeparator();
-    // The commands below arrive with the Show information and Find dialogs, the
-    // selection, the in-place editor and copying; their keys are handled by the
-    // view's panes, so the menu only names them.
+    QAction* showInformation = addCommand(edit, QStringLiteral("Show infor&mation...\tCtrl+A"),
+                                          QKeySequence(QStringLiteral("Ctrl+A")));
+    connect(showInformation, &QAction::triggered, this, [this] {
+        if (CTavloVis* view = activeView()) {
+            app_.showInformationCommand(*view, phraseBar_->tellMeBox()->selectedText());
+        }
+    });
+    needView_.push_back(showInformation);
+    // The commands below arrive with the Find dialog, the selection, the in-place
+    // editor and copying; their keys are handled by the view's panes, so the menu
+    // only names them.
     for (const char* caption :
-         {"Show infor&mation...\tCtrl+A", "&Find...\tAlt+F", "Find ne&xt\tCtrl+F",
-          "Find pre&vious\tCtrl+Shift+F", "&Insert\tIns", "Appe&nd\tCtrl+Shift+Ins",
-          "Append &all\tCtrl+Ins, Shift+Ins", "&Rectify\tReturn", "&Evolve\tCtrl+Return",
-          "&Destroy...\tDel", "&Hide\tCtrl+Del", "&Copy concept\tCtrl+C, Ctrl+Shift+C",
-          "&Paste concept\tCtrl+V, Ctrl+Shift+V", "Cop&y view"}) {
+         {"&Find...\tAlt+F", "Find ne&xt\tCtrl+F", "Find pre&vious\tCtrl+Shift+F", "&Insert\tIns",
+          "Appe&nd\tCtrl+Shift+Ins", "Append &all\tCtrl+Ins, Shift+Ins", "&Rectify\tReturn",
+          "&Evolve\tCtrl+Return", "&Destroy...\tDel", "&Hide\tCtrl+Del",
+          "&Copy concept\tCtrl+C, Ctrl+Shift+C", "&Paste concept\tCtrl+V, Ctrl+Shift+V",
+          "Cop&y view"}) {
         addDisabled(edit, QString::fromLatin1(caption));
     }
     // Space is the body's own key (the header bar sorts with it), so the menu entry
