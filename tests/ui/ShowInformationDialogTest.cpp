@@ -1,5 +1,6 @@
-#include "UiTestSupport.h"
 #include "dialogs/ShowInformationDialog.h"
+
+#include "UiTestSupport.h"
 #include "panes/CVisPared.h"
 #include "widgets/ConceptBox.h"
 #include "widgets/ConceptClipboard.h"
@@ -63,9 +64,20 @@ TEST_F(ShowInformationDialogTest, EachRoleShowsItsInfoitemsAndTheChoicesStayForT
         std::vector<QString> shown;
     };
     const std::vector<Case> cases{
-        {QStringLiteral("colour"), false, true, false, {QStringLiteral("a person wh colour s red")}},
-        {QStringLiteral("COLOUR"), false, false, true, {QStringLiteral("a person wh likes s colour")}},
-        {QStringLiteral("a person"), true, false, false,
+        {QStringLiteral("colour"),
+         false,
+         true,
+         false,
+         {QStringLiteral("a person wh colour s red")}},
+        {QStringLiteral("COLOUR"),
+         false,
+         false,
+         true,
+         {QStringLiteral("a person wh likes s colour")}},
+        {QStringLiteral("a person"),
+         true,
+         false,
+         false,
          {QStringLiteral("a person wh colour s red"), QStringLiteral("a person wh name s Ann"),
           QStringLiteral("a person wh likes s colour")}},
     };
@@ -138,8 +150,9 @@ TEST_F(ShowInformationDialogTest, NothingFoundOrAConceptOfAnotherBaseIsRefusedAn
     });
     runCommand();
     EXPECT_EQ(messageTexts(),
-              (std::vector<QString>{QStringLiteral("blue\n\nText (attribute or title) not found in the IB."),
-                                    QStringLiteral("red\n\nCan't find concept from another IB.")}));
+              (std::vector<QString>{
+                  QStringLiteral("blue\n\nText (attribute or title) not found in the IB."),
+                  QStringLiteral("red\n\nCan't find concept from another IB.")}));
     ASSERT_FALSE(dialogs.empty());
     EXPECT_TRUE(view->lines().empty());
 }
@@ -167,7 +180,8 @@ TEST_F(ShowInformationDialogTest, APhraseThatIsNoSentenceAsksForInformationAbout
     QApplication::processEvents();
     EXPECT_EQ(openedWith, QStringLiteral("red"));
     EXPECT_TRUE(openedReference.empty());
-    EXPECT_EQ(spokenLines(*view), (std::vector<QString>{QStringLiteral("a person wh colour s red")}));
+    EXPECT_EQ(spokenLines(*view),
+              (std::vector<QString>{QStringLiteral("a person wh colour s red")}));
     EXPECT_NE(statusText(), QStringLiteral("Can't understand something after this word."));
 }
 
