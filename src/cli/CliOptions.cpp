@@ -27,6 +27,10 @@ Commands:
   :save             save the changes now
   :summary          print the structure summary: entities, their attributes and
                     the entities of their data, as an indented tree
+  :show [--object] [--attribute] [--data] TEXT
+                    print the infoitems in which what TEXT names (a title or
+                    text pattern, an object "a car", a quantity "5 kg") is the
+                    informed object, the attribute or the data (default: data)
   :export FILE      export the base to FILE as text tables
   :import FILE      import the text tables of FILE into the base (its rows are
                     written to the file at once, after the unsaved changes);

@@ -5,6 +5,7 @@
 #include "cli/CliPort.h"
 #include "document/CTavloDoc.h"
 #include "document/Compaction.h"
+#include "document/ShowInformation.h"
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"
 #include "model/Clock.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr std::string_view kUnknownCommand = "unknown command '%1'";
 constexpr std::string_view kCommandTakesNothing = "'%1' takes nothing after it";
 constexpr std::string_view kCommandNeedsFile = "'%1' needs a file";
+constexpr std::string_view kCommandNeedsText = "'%1' needs a text";
+constexpr std::string_view kUnknownShowOption = "unknown option '%1' of ':show'";
 constexpr std::string_view kNothingToUndo = "there is no change to undo";
 constexpr std::string_view kNothingToRedo = "there is no undone change to redo";
 constexpr std::string_view kNotSaved = "the changes were not saved";
@@ -137,6 +140,9 @@ private:
     LineResult runPhrase(const std::string& line);
     LineResult runCommand(const std::string& line);
     LineResult present(const std::string& line, std::string_view argument, int argumentStart);
+    LineResult showInformation(const std::string& line, std::string_view argument,
+                               int argumentStart);
+    void printLines(const std::vector<std::vector<ShownInfoitem>>& lines);
     LineResult undoOrRedo(bool undo);
     LineResult exportTo(const std::string& file);
     LineResult importFrom(const std::string& file);
@@ -274,17 +280,21 @@ LineResult CliSession::runPhrase(const std::string& line) {
     if (port_.errorsShown() != errorsBefore) {
         return LineResult::Failed;
     }
+    printLines(outcome.lines);
+    return LineResult::Done;
+}
+
+void CliSession::printLines(const std::vector<std::vector<ShownInfoitem>>& lines) {
     std::string text;
     {
         CellReaders readers(doc_.infoBase());
-        for (const std::vector<ShownInfoitem>& shown : outcome.lines) {
+        for (const std::vector<ShownInfoitem>& shown : lines) {
             text += resultLineText(doc_, shown, present_.moment(), &readers);
             text += '\n';
         }
     }
     env_.out << text;
     env_.out.flush();
-    return LineResult::Done;
 }
 
 LineResult CliSession::runCommand(const std::string& line) {
@@ -303,6 +313,9 @@ LineResult CliSession::runCommand(const std::string& line) {
 
     if (command == ":present") {
         return present(line, argument, argumentFirst);
+    }
+    if (command == ":show") {
+        return showInformation(line, argument, argumentFirst);
     }
     if (command == ":export" || command == ":import") {
         if (argument.empty()) {
@@ -378,6 +391,56 @@ LineResult CliSession::present(const std::string& line, std::string_view argumen
                     {argumentStart, argumentStart + static_cast<int>(utf8::length(argument)) - 1});
         return LineResult::Failed;
     }
+    return LineResult::Done;
+}
+
+// ":show [--object] [--attribute] [--data] TEXT": the infoitems in which what TEXT
+// names takes part in the roles given (the datum when none is), printed as result
+// lines; nothing found is an error.
+LineResult CliSession::showInformation(const std::string& line, std::string_view argument,
+                                       int argumentStart) {
+    ShowInformationRequest request;
+    request.data = false;
+    request.matchCase = options_.matchCase;
+    std::size_t at = 0;
+    while (argument.substr(at).starts_with("--")) {
+        const std::size_t end = std::min(argument.find_first_of(" \t", at), argument.size());
+        const std::string_view option = argument.substr(at, end - at);
+        if (option == "--object") {
+            request.informedObject = true;
+        } else if (option == "--attribute") {
+            request.attribute = true;
+        } else if (option == "--data") {
+            request.data = true;
+        } else {
+            const int first =
+                argumentStart + static_cast<int>(utf8::length(argument.substr(0, at)));
+            reportError(formatMessage(kUnknownShowOption, {option}), line,
+                        {first, first + static_cast<int>(utf8::length(option)) - 1});
+            return LineResult::Failed;
+        }
+        at = std::min(argument.find_first_not_of(" \t", end), argument.size());
+    }
+    request.data = request.data || (!request.informedObject && !request.attribute);
+    request.text = std::string(argument.substr(at));
+    const int textFirst = argumentStart + static_cast<int>(utf8::length(argument.substr(0, at)));
+    const CharRange textRange{textFirst,
+                              textFirst + static_cast<int>(utf8::length(request.text)) - 1};
+
+    const ShowInformationOutcome outcome = tavlo::showInformation(doc_, request);
+    switch (outcome.status) {
+    case ShowInformationOutcome::Status::Nothing:
+        reportError(formatMessage(kCommandNeedsText, {":show"}), line, {1, 5});
+        return LineResult::Failed;
+    case ShowInformationOutcome::Status::Refused:
+        reportError(outcome.refusal->text, line, textRange);
+        return LineResult::Failed;
+    case ShowInformationOutcome::Status::Failed:
+        return LineResult::Failed;
+    case ShowInformationOutcome::Status::Found:
+        break;
+    }
+    printLines(outcome.lines);
     return LineResult::Done;
 }
 

@@ -116,6 +116,53 @@ TEST_F(CliSessionTest, TheSummaryIsATreeOfEntitiesAttributesAndDataEntities) {
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(CliSessionTest, ShowPrintsTheInfoitemsAboutWhatTheTextNamesInTheRolesGiven) {
+    struct Case {
+        std::string line;
+        std::string out;
+    };
+    const std::vector<Case> cases{
+        {":show Ann", "a person wh name s Ann\n"},
+        {":show a person", "a person wh friend s a person\n"},
+        {":show --attribute   friend", "a person wh friend s a person\n"},
+        // The friend row is found in both roles and printed once.
+        {":show --object --data a person",
+         "a person wh name s Ann\na person wh name s Bob\na person wh friend s a person\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Result result = runLines({c.line});
+        EXPECT_EQ(result.status, kExitSuccess);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(CliSessionTest, ShowTellsWhatItDidNotFind) {
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {":show Carl",
+         "error: Carl\n  Text (attribute or title) not found in the IB.\n    :show Carl\n"
+         "          ^^^^\n"},
+        {":show --object 5 kg",
+         "error: 5 kg\n  Text (quantity) not found in the IB.\n    :show --object 5 kg\n"
+         "                   ^^^^\n"},
+        {":show --all Ann",
+         "error: unknown option '--all' of ':show'\n    :show --all Ann\n          ^^^^^\n"},
+        {":show --data", "error: ':show' needs a text\n    :show --data\n    ^^^^^\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Result result = runLines({c.line});
+        EXPECT_EQ(result.status, kExitLineFailed);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.error);
+    }
+}
+
 TEST_F(CliSessionTest, UndoRedoAndSave) {
     Result result = runLines({":undo", ":summary"});
     EXPECT_EQ(result.status, kExitSuccess);

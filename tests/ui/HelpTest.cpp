@@ -245,6 +245,7 @@ TEST_F(HelpTest, EveryDialogOpensItsPageInAWindowUsableBesideIt) {
         {"Export", "documents.html#export", true},
         {"Import", "documents.html#import", true},
         {"Set title", "views.html#title", true}, // no Help button: F1
+        {"Show information", "views.html#show-information", true},
     };
     std::vector<QString> expected{QStringLiteral("index.html#clock")};
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
 #include "storage/CellReaders.h"
+#include "views/FocusedConcept.h"
 #include "views/TextMeasurer.h"
 
 #include <algorithm>
@@ -381,16 +382,11 @@ ViewModel::focusedConcept(const PartWording& wording) const {
     if (!canToggle()) {
         return std::nullopt;
     }
-    const SpokenFocus& focus = lines_.focus();
-    const InfoitemCell& cell = *lines_.line(focus.line)->cell(focus.cell);
-    // The attribute copies as its title, without the words around it; the tense
-    // word and the moments stand for the second side and copy as it.
-    if (focus.part == kAttributePart) {
-        return FocusedConcept{cell.record.stem, cell.attributeText};
+    std::optional<ConceptEntry> entry = tavlo::focusedConcept(lines_, 0, wording.words);
+    if (!entry) {
+        return std::nullopt;
     }
-    const PartCode side = focus.part == kFirstSide ? kFirstSide : kSecondSide;
-    return FocusedConcept{conceptOfPart(cell, focus.part),
-                          partText(cell, side, wording.words, wording.format, wording.present)};
+    return FocusedConcept{entry->reference.number, std::move(entry->text)};
 }
 
 bool ViewModel::pasteConcept(CTavloDoc& document,

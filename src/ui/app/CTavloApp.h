@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/QtUserPort.h"
+#include "dialogs/ShowInformationDialog.h"
 #include "document/CTavloDoc.h"
 #include "document/DocumentView.h"
 #include "model/PresentMoment.h"
 #include "panes/ViewHost.h"
 #include "settings/Profile.h"
 #include "settings/Settings.h"
+#include "views/ConceptHistory.h"
+#include "widgets/ConceptBox.h"
 #include "widgets/DialogRunner.h"
 
 #include <QFont>
@@ -14,6 +17,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavlo {
@@ -79,6 +83,17 @@ public:
     void exportActive();
     void importActive();
 
+    // --- Concept boxes ---------------------------------------------------------------
+    // What the concept boxes of the Find and Show information dialogs share: their
+    // history, the titles of pasted concepts and the status bar.
+    ConceptBox::Services conceptBoxServices();
+    ConceptHistory& conceptHistory() { return conceptHistory_; }
+    // The title of a concept of an open base; nothing when no open base has it.
+    std::optional<QString> conceptTitleOf(const ConceptReference& reference);
+    // The Show information command on a view: the dialog opens with the concept the
+    // spoken focus is on when the view has the keyboard, else with `supplied`.
+    void showInformationCommand(CTavloVis& view, const QString& supplied);
+
     // --- Settings commands ---------------------------------------------------------
     void editMomentFormat();
     void editSpecialWords();
@@ -101,6 +116,7 @@ public:
     int bodyCharWidth() const override;
     void focusPhraseBar() override;
     bool cleanUpFirst() const override;
+    void showInformation(CTavloVis& view, const QString& text) override;
 
 private:
     bool loadFonts();
@@ -112,6 +128,8 @@ private:
     // Captions of a document's views: its title, numbered ("friends.tvl:2") while it
     // has more than one view; `leaving` is a view that is closing.
     void numberViewCaptions(const CTavloDoc& document, const CVentaHij* leaving = nullptr);
+    // Runs the Show information dialog over a view with a first content for its box.
+    void runShowInformation(CTavloVis& view, const ConceptEntry& initial);
     // Runs the Export or Import dialog; on Start its settings are kept.
     bool runExchangeDialog(bool exporting, CTavloDoc& document);
 
@@ -125,6 +143,8 @@ private:
     QFont barFont_;
     QFont bodyFont_;
     std::vector<std::unique_ptr<CTavloDoc>> documents_;
+    ConceptHistory conceptHistory_;
+    ShowInformationChoices showInformationChoices_; // kept for the session
     CTavloDoc* closing_ = nullptr; // the document whose views close without asking again
     std::unique_ptr<CVentaPri> main_;
     InstanceServer* server_ = nullptr;

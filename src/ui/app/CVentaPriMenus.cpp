@@ -278,7 +278,14 @@ void CVentaPri::runViewCommand(ViewCommand command) {
     if (view == nullptr) {
         return;
     }
-    view->runCommand(command);
+    switch (command) {
+    case ViewCommand::ShowInformation:
+        app_.showInformationCommand(*view, phraseBar_->tellMeBox()->selectedText());
+        return;
+    default:
+        view->runCommand(command);
+        return;
+    }
 }
 
 void CVentaPri::buildViewMenu() {

@@ -380,10 +380,8 @@ CTavloVis::PhraseResult CTavloVis::runPhrase(const QString& phrase, bool matchCa
         document_.tellMe(phrase.toStdString(), host_.presentMoment(), matchCase);
     const Refusal refusal = outcome.error.value_or(Refusal());
     if (outcome.notUnderstood) {
-        // A text that is no sentence at all asks for information; until the Show
-        // information dialog exists the user is told that it was not understood.
-        result.message = qt(refusal.text);
-        result.range = refusal.range;
+        // A text that is no sentence at all asks for information about what it names.
+        host_.showInformation(*this, phrase);
         return result;
     }
     if (!outcome.hasError() && !outcome.lines.empty()) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 namespace tavlo {
 
+class CTavloVis;
 class UserPort;
 class SpecialWords;
 struct Moment;
@@ -26,6 +28,9 @@ public:
     virtual int bodyCharWidth() const = 0;
     virtual void focusPhraseBar() = 0;
     virtual bool cleanUpFirst() const = 0;
+    // Runs the Show information dialog for the view with `text` in its box (a phrase
+    // that was no sentence at all, taken as a request for information).
+    virtual void showInformation(CTavloVis& view, const QString& text) = 0;
 };
 
 } // namespace tavlo
