@@ -31,6 +31,8 @@ Commands:
                     print the infoitems in which what TEXT names (a title or
                     text pattern, an object "a car", a quantity "5 kg") is the
                     informed object, the attribute or the data (default: data)
+  :append on|off    add the next results to the view instead of replacing it
+                    (the view is what later commands print; off at start)
   :export FILE      export the base to FILE as text tables
   :import FILE      import the text tables of FILE into the base (its rows are
                     written to the file at once, after the unsaved changes);

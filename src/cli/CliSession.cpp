@@ -16,6 +16,8 @@
 #include "settings/Profile.h"
 #include "settings/Settings.h"
 #include "storage/CellReaders.h"
+#include "views/TextMeasurer.h"
+#include "views/ViewModel.h"
 
 #include <istream>
 #include <ostream>
@@ -35,6 +37,7 @@ constexpr std::string_view kUnknownCommand = "unknown command '%1'";
 constexpr std::string_view kCommandTakesNothing = "'%1' takes nothing after it";
 constexpr std::string_view kCommandNeedsFile = "'%1' needs a file";
 constexpr std::string_view kCommandNeedsText = "'%1' needs a text";
+constexpr std::string_view kAppendUsage = "':append' takes 'on' or 'off'";
 constexpr std::string_view kUnknownShowOption = "unknown option '%1' of ':show'";
 constexpr std::string_view kNothingToUndo = "there is no change to undo";
 constexpr std::string_view kNothingToRedo = "there is no undone change to redo";
@@ -150,6 +153,7 @@ private:
     void printSummary();
     void reportError(std::string_view text, std::string_view line, CharRange range);
     void waitForClock() { waitForClockPast(doc_.infoBase().lastSavedChangeMoment(), env_); }
+    LineResult setAppend(const std::string& line, std::string_view argument, int argumentStart);
 
     const CliOptions& options_;
     CliEnvironment& env_;
@@ -157,6 +161,10 @@ private:
     Settings& settings_;
     PresentMoment& present_;
     CTavloDoc doc_;
+    // The one view of the session: each phrase's results replace its lines, or are
+    // added after them while appending is on.
+    ViewModel view_;
+    bool append_ = false;
 };
 
 int CliSession::run() {
@@ -285,16 +293,42 @@ LineResult CliSession::runPhrase(const std::string& line) {
 }
 
 void CliSession::printLines(const std::vector<std::vector<ShownInfoitem>>& lines) {
+    const int first = append_ ? view_.lines().lineCount() : 0;
+    const Moment present = present_.moment();
+    const PartWording wording{doc_.specialWords(), doc_.momentFormat(), present};
+    if (!view_.showInfoitems(lines, !append_, doc_.infoBase(), port_, FixedPitchMeasurer(),
+                             wording)) {
+        return; // interrupted: the view is as it was
+    }
     std::string text;
-    {
-        CellReaders readers(doc_.infoBase());
-        for (const std::vector<ShownInfoitem>& shown : lines) {
-            text += resultLineText(doc_, shown, present_.moment(), &readers);
-            text += '\n';
+    for (auto line = view_.lines().lines().begin() + first; line != view_.lines().lines().end();
+         ++line) {
+        bool firstCell = true;
+        for (const InfoitemCell& cell : line->cells) {
+            if (cell.record.id != cell.infoitem) {
+                continue; // a cell the store could not fill: no stored infoitem
+            }
+            if (!firstCell) {
+                text += " | ";
+            }
+            firstCell = false;
+            text += cellText(cell, wording.words, wording.format, wording.present);
         }
+        text += '\n';
     }
     env_.out << text;
     env_.out.flush();
+}
+
+LineResult CliSession::setAppend(const std::string& line, std::string_view argument,
+                                 int argumentStart) {
+    if (argument != "on" && argument != "off") {
+        const int length = std::max(1, static_cast<int>(utf8::length(argument)));
+        reportError(kAppendUsage, line, {argumentStart, argumentStart + length - 1});
+        return LineResult::Failed;
+    }
+    append_ = argument == "on";
+    return LineResult::Done;
 }
 
 LineResult CliSession::runCommand(const std::string& line) {
@@ -316,6 +350,9 @@ LineResult CliSession::runCommand(const std::string& line) {
     }
     if (command == ":show") {
         return showInformation(line, argument, argumentFirst);
+    }
+    if (command == ":append") {
+        return setAppend(line, argument, argumentFirst);
     }
     if (command == ":export" || command == ":import") {
         if (argument.empty()) {

@@ -163,6 +163,17 @@ TEST_F(CliSessionTest, ShowTellsWhatItDidNotFind) {
     }
 }
 
+TEST_F(CliSessionTest, AppendingPrintsOnlyTheNewResultsAndTakesOnOrOff) {
+    const Result appended = runLines({":append on", ":show Ann", ":show Ann", ":append off"});
+    EXPECT_EQ(appended.status, kExitSuccess);
+    EXPECT_EQ(appended.out, "a person wh name s Ann\na person wh name s Ann\n");
+
+    const Result wrong = runLines({":append yes"});
+    EXPECT_EQ(wrong.status, kExitLineFailed);
+    EXPECT_EQ(wrong.err,
+              "error: ':append' takes 'on' or 'off'\n    :append yes\n            ^^^\n");
+}
+
 TEST_F(CliSessionTest, UndoRedoAndSave) {
     Result result = runLines({":undo", ":summary"});
     EXPECT_EQ(result.status, kExitSuccess);
