@@ -228,8 +228,7 @@ bool SpokenSearch::continuesCycle(const SearchRequest& request,
     return false;
 }
 
-SearchOutcome SpokenSearch::step(const SearchRequest& typed,
-                                 const std::vector<SearchTarget>& views,
+SearchOutcome SpokenSearch::step(const SearchRequest& typed, const std::vector<SearchTarget>& views,
                                  const PartWording& wording) {
     SearchRequest request = typed;
     request.text = cleanPhrase(typed.text, wording.words);
@@ -261,7 +260,8 @@ SearchOutcome SpokenSearch::step(const SearchRequest& typed,
     for (std::size_t v = 0; v < views.size(); ++v) {
         if (views[v].lines == start_.view) {
             const SpokenLine* line = views[v].lines->line(start_.line);
-            start = {v, start_.line, line != nullptr ? positionOfPart(*line, start_.cell, start_.part) : 0};
+            start = {v, start_.line,
+                     line != nullptr ? positionOfPart(*line, start_.cell, start_.part) : 0};
         }
     }
 

@@ -188,7 +188,8 @@ TEST_F(SpokenSearchTest, WhatMatchesEachKindOfText) {
                 colourFact(3, kSecondCar, false)});
         a.model.lines().setFocus({1, 1, kFirstSide});
         search.reset();
-        const SearchOutcome outcome = step({&a}, c.text, true, {.matchCase = c.matchCase}, c.reference);
+        const SearchOutcome outcome =
+            step({&a}, c.text, true, {.matchCase = c.matchCase}, c.reference);
         if (c.hit.isSet()) {
             EXPECT_EQ(a.focus(), c.hit) << c.text;
         } else {
