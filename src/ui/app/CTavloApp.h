@@ -7,6 +7,8 @@
 #include "panes/ViewHost.h"
 #include "settings/Profile.h"
 #include "settings/Settings.h"
+#include "views/ConceptHistory.h"
+#include "widgets/ConceptBox.h"
 #include "widgets/DialogRunner.h"
 
 #include <QFont>
@@ -14,6 +16,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavlo {
@@ -79,6 +82,14 @@ public:
     void exportActive();
     void importActive();
 
+    // --- Concept boxes ---------------------------------------------------------------
+    // What the concept boxes of the Find and Show information dialogs share: their
+    // history, the titles of pasted concepts and the status bar.
+    ConceptBox::Services conceptBoxServices();
+    ConceptHistory& conceptHistory() { return conceptHistory_; }
+    // The title of a concept of an open base; nothing when no open base has it.
+    std::optional<QString> conceptTitleOf(const ConceptReference& reference);
+
     // --- Settings commands ---------------------------------------------------------
     void editMomentFormat();
     void editSpecialWords();
@@ -125,6 +136,7 @@ private:
     QFont barFont_;
     QFont bodyFont_;
     std::vector<std::unique_ptr<CTavloDoc>> documents_;
+    ConceptHistory conceptHistory_;
     CTavloDoc* closing_ = nullptr; // the document whose views close without asking again
     std::unique_ptr<CVentaPri> main_;
     InstanceServer* server_ = nullptr;
