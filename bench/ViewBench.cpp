@@ -94,7 +94,8 @@ double rawFill(const std::filesystem::path& path, std::int32_t infoitems) {
 double searchCycle(ViewModel& model, const SearchRequest& request, const PartWording& wording) {
     SpokenSearch search;
     const auto t0 = Clock::now();
-    const SearchOutcome outcome = search.step(request, {SearchTarget::of(model, kDocument)}, wording);
+    const SearchOutcome outcome =
+        search.step(request, {SearchTarget::of(model, kDocument)}, wording);
     const double time = seconds(t0);
     if (outcome.found() || outcome.box.empty()) {
         std::printf("  !! the search found something or did not go round\n");
@@ -150,12 +151,12 @@ void run(std::int32_t n) {
     row("sort by two keys (+ datum, descending)", seconds(t0), 1.0);
 
     model.lines().setFocus({n / 2, 1, kFirstSide});
-    row("search cycle, text, no hit",
-        searchCycle(model, {true, "no such text", {}, {}}, wording), 1.0);
+    row("search cycle, text, no hit", searchCycle(model, {true, "no such text", {}, {}}, wording),
+        1.0);
     row("search cycle, text with wildcards, no hit",
         searchCycle(model, {true, "*zz*q*", {}, {}}, wording), 1.0);
-    row("search cycle, quantity, no hit",
-        searchCycle(model, {false, "123456 kg", {}, {}}, wording), 1.0);
+    row("search cycle, quantity, no hit", searchCycle(model, {false, "123456 kg", {}, {}}, wording),
+        1.0);
     row("search cycle, concept, no hit",
         searchCycle(model, {true, "x", {kDocument, 2'000'000'000}, {}}, wording), 1.0);
     // The generated facts hold for ever; dated cells write a from- and a to-part.

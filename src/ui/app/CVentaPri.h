@@ -68,6 +68,7 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildEditMenu();
+    void buildFindCommands(QMenu* edit);
     void buildViewMenu();
     void buildOptionsMenu();
     void buildWindowMenu();
@@ -99,6 +100,9 @@ private:
     QAction* newViewCopying_ = nullptr;
     QAction* toggle_ = nullptr;
     QAction* deselectAll_ = nullptr;
+    QAction* find_ = nullptr;
+    QAction* findNext_ = nullptr;
+    QAction* findPrevious_ = nullptr;
     QAction* spokenMode_ = nullptr;
     QAction* tableMode_ = nullptr;
     QAction* cardMode_ = nullptr;

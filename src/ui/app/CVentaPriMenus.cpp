@@ -257,15 +257,16 @@ void CVentaPri::buildEditMenu() {
         }
     });
     edit->addSeparator();
-    // The commands below arrive with the Show information and Find dialogs, the
-    // selection, the in-place editor and copying; their keys are handled by the
-    // view's panes, so the menu only names them.
+    // The commands below arrive with the Show information dialog, the selection,
+    // the in-place editor and copying; their keys are handled by the view's panes,
+    // so the menu only names them.
+    addDisabled(edit, QStringLiteral("Show infor&mation...\tCtrl+A"));
+    buildFindCommands(edit);
     for (const char* caption :
-         {"Show infor&mation...\tCtrl+A", "&Find...\tAlt+F", "Find ne&xt\tCtrl+F",
-          "Find pre&vious\tCtrl+Shift+F", "&Insert\tIns", "Appe&nd\tCtrl+Shift+Ins",
-          "Append &all\tCtrl+Ins, Shift+Ins", "&Rectify\tReturn", "&Evolve\tCtrl+Return",
-          "&Destroy...\tDel", "&Hide\tCtrl+Del", "&Copy concept\tCtrl+C, Ctrl+Shift+C",
-          "&Paste concept\tCtrl+V, Ctrl+Shift+V", "Cop&y view"}) {
+         {"&Insert\tIns", "Appe&nd\tCtrl+Shift+Ins", "Append &all\tCtrl+Ins, Shift+Ins",
+          "&Rectify\tReturn", "&Evolve\tCtrl+Return", "&Destroy...\tDel", "&Hide\tCtrl+Del",
+          "&Copy concept\tCtrl+C, Ctrl+Shift+C", "&Paste concept\tCtrl+V, Ctrl+Shift+V",
+          "Cop&y view"}) {
         addDisabled(edit, QString::fromLatin1(caption));
     }
     // Space is the body's own key (the header bar sorts with it), so the menu entry
@@ -290,6 +291,17 @@ void CVentaPri::buildEditMenu() {
         }
     });
     needView_.push_back(clean);
+}
+
+void CVentaPri::buildFindCommands(QMenu* edit) {
+    find_ = addCommand(edit, QStringLiteral("&Find...\tAlt+F"), QKeySequence(Qt::ALT | Qt::Key_F));
+    connect(find_, &QAction::triggered, &app_, &CTavloApp::openFind);
+    findNext_ = addCommand(edit, QStringLiteral("Find ne&xt\tCtrl+F"),
+                           QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(findNext_, &QAction::triggered, &app_, [this] { app_.findStep(true); });
+    findPrevious_ = addCommand(edit, QStringLiteral("Find pre&vious\tCtrl+Shift+F"),
+                               QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    connect(findPrevious_, &QAction::triggered, &app_, [this] { app_.findStep(false); });
 }
 
 void CVentaPri::buildViewMenu() {
@@ -452,6 +464,11 @@ void CVentaPri::updateCommands() {
     compact_->setEnabled(!app_.anyDocumentOpen());
     newViewCopying_->setEnabled(view != nullptr && !view->lines().empty());
     toggle_->setEnabled(view != nullptr && view->canToggle());
+    const bool searchable =
+        view != nullptr && view->mode() == ViewMode::Spoken && !view->lines().empty();
+    for (QAction* action : {find_, findNext_, findPrevious_}) {
+        action->setEnabled(searchable);
+    }
     deselectAll_->setEnabled(document != nullptr && document->hasSelection());
     spokenMode_->setChecked(view != nullptr && view->mode() == ViewMode::Spoken);
     tableMode_->setChecked(view != nullptr && view->mode() == ViewMode::Table);

@@ -91,8 +91,7 @@ TEST_F(ShowInformationTest, EachRoleFindsTheInfoitemsOfWhatTheTextNames) {
 
 TEST_F(ShowInformationTest, APastedConceptOfThisBaseIsFoundByItsNumber) {
     // The text plays no part once a concept is held.
-    const ShowInformationOutcome outcome =
-        show("whatever", kObject, {doc->identity(), -car});
+    const ShowInformationOutcome outcome = show("whatever", kObject, {doc->identity(), -car});
     EXPECT_EQ(ids(outcome), (std::vector<std::int32_t>{red, weight, doors}));
     EXPECT_EQ(ids(show("colour", kData, {doc->identity(), text(*doc, "Red")})),
               std::vector<std::int32_t>{boxRed});
