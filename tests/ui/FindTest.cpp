@@ -117,8 +117,7 @@ TEST_F(FindTest, FindNextGoesOnInTheOtherViewAndEndsTheCycleWhereItBegan) {
     findNext();
     EXPECT_EQ(frame().activeView(), second);
     EXPECT_EQ(second->lines().focus(), (SpokenFocus{2, 1, kSecondSide}));
-    EXPECT_EQ(statusText(),
-              QString::fromStdString(message(MessageId::PassedViewEnd)) + found(2));
+    EXPECT_EQ(statusText(), QString::fromStdString(message(MessageId::PassedViewEnd)) + found(2));
     EXPECT_TRUE(dialogs.empty());
 
     // Past the end of the second view the search is back where it began.

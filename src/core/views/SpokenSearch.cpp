@@ -200,6 +200,31 @@ std::size_t placeCount(const std::vector<SearchTarget>& views) {
     return count;
 }
 
+// Where a place of a view of the list is on the way round; position 0 (never
+// reached) when the view is not in the list or the place is gone.
+Cursor cursorAt(const std::vector<SearchTarget>& views, const SearchPlace& place) {
+    for (std::size_t v = 0; v < views.size(); ++v) {
+        if (views[v].lines == place.view) {
+            const SpokenLine* line = views[v].lines->line(place.line);
+            return {v, place.line,
+                    line != nullptr ? positionOfPart(*line, place.cell, place.part) : 0};
+        }
+    }
+    return {};
+}
+
+// Puts the focus of a view on a hit. A part too narrow to show the focus is widened
+// until it can; the returned text says so for the status bar.
+std::string focusOnHit(const SearchTarget& view, int line, const PartPlace& place) {
+    view.lines->setFocus({line, place.cell, place.code});
+    SpokenColumns& columns = *view.columns;
+    if (columns.width(place.cell - 1, place.code) >= kFocusWidth) {
+        return {};
+    }
+    columns.setWidth(place.cell - 1, place.code, kFocusWidth);
+    return std::string(ui_text::kColumnWiderForFocus);
+}
+
 } // namespace
 
 SearchTarget SearchTarget::of(ViewModel& model, std::int64_t document) {
@@ -215,17 +240,8 @@ void SpokenSearch::reset() {
 
 bool SpokenSearch::continuesCycle(const SearchRequest& request,
                                   const std::vector<SearchTarget>& views,
-                                  const Place& focus) const {
-    if (!active_ || !(request == last_) || !(focus == lastHit_)) {
-        return false;
-    }
-    for (const SearchTarget& view : views) {
-        if (view.lines == start_.view) {
-            const SpokenLine* line = view.lines->line(start_.line);
-            return line != nullptr && positionOfPart(*line, start_.cell, start_.part) > 0;
-        }
-    }
-    return false;
+                                  const SearchPlace& focus) const {
+    return active_ && request == last_ && focus == lastHit_ && cursorAt(views, start_).position > 0;
 }
 
 SearchOutcome SpokenSearch::step(const SearchRequest& typed, const std::vector<SearchTarget>& views,
@@ -238,11 +254,13 @@ SearchOutcome SpokenSearch::step(const SearchRequest& typed, const std::vector<S
     }
     const SpokenLines& current = *views.front().lines;
     const SpokenFocus focus = current.focus();
-    const int focusPosition = positionOfPart(*current.line(focus.line), focus.cell, focus.part);
+    const SpokenLine* focusLine = current.line(focus.line);
+    const int focusPosition =
+        focusLine != nullptr ? positionOfPart(*focusLine, focus.cell, focus.part) : 0;
     if (focusPosition == 0) {
         return {}; // the focus is on no part: there is nowhere to go round from
     }
-    const Place here{&current, focus.line, focus.cell, focus.part};
+    const SearchPlace here{&current, focus.line, focus.cell, focus.part};
     if (!continuesCycle(request, views, here)) {
         reset();
         active_ = true;
@@ -256,64 +274,50 @@ SearchOutcome SpokenSearch::step(const SearchRequest& typed, const std::vector<S
     }
     const Walker walker(views, request.forward, column);
     Cursor at{0, focus.line, focusPosition};
-    Cursor start;
-    for (std::size_t v = 0; v < views.size(); ++v) {
-        if (views[v].lines == start_.view) {
-            const SpokenLine* line = views[v].lines->line(start_.line);
-            start = {v, start_.line,
-                     line != nullptr ? positionOfPart(*line, start_.cell, start_.part) : 0};
-        }
-    }
-
+    const Cursor start = cursorAt(views, start_);
     PartMatcher matcher(request, request.text, wording);
     bool passedEnd = false;
     const std::size_t bound = placeCount(views);
     for (std::size_t moves = 0;; ++moves) {
         passedEnd = walker.advance(at) || passedEnd;
         const bool backAtStart = at == start || moves > bound;
-        const SpokenLines& lines = walker.lines(at.view);
-        const SpokenLine& line = *lines.line(at.line);
+        const SearchTarget& view = views[at.view];
+        const SpokenLine& line = *view.lines->line(at.line);
         const PartPlace place = partAtPosition(line, at.position);
         const bool usable = cellUsable(line, place.cell) &&
                             !(request.options.onePerBox &&
-                              repeatsLineAbove(lines, at.line, place.cell, place.code));
-        if (usable && matcher.matches(line.cells[static_cast<std::size_t>(place.cell - 1)],
-                                      place.code, views[at.view].document)) {
+                              repeatsLineAbove(*view.lines, at.line, place.cell, place.code));
+        if (usable && matcher.matches(*line.cell(place.cell), place.code, view.document)) {
             ++hits_;
             SearchOutcome outcome;
             outcome.hitView = static_cast<int>(at.view);
-            views[at.view].lines->setFocus({at.line, place.cell, place.code});
-            if (passedEnd) {
-                outcome.status = message(MessageId::PassedViewEnd);
-            }
-            SpokenColumns& columns = *views[at.view].columns;
-            if (columns.width(place.cell - 1, place.code) < kFocusWidth) {
-                columns.setWidth(place.cell - 1, place.code, kFocusWidth);
-                outcome.status += ui_text::kColumnWiderForFocus;
-            }
-            outcome.status += message(MessageId::FoundCount, {std::to_string(hits_)});
+            outcome.status = (passedEnd ? message(MessageId::PassedViewEnd) : std::string()) +
+                             focusOnHit(view, at.line, place) +
+                             message(MessageId::FoundCount, {std::to_string(hits_)});
             if (backAtStart) {
-                outcome.box = message(MessageId::SearchCycleFinished, {std::to_string(hits_)});
-                outcome.icon = Icon::Information;
-                reset();
+                finishCycle(outcome, {});
             } else {
-                lastHit_ = {&lines, at.line, place.cell, place.code};
+                lastHit_ = {view.lines, at.line, place.cell, place.code};
             }
             return outcome;
         }
         if (backAtStart) {
             SearchOutcome outcome;
-            if (hits_ > 0) {
-                outcome.box = message(MessageId::SearchCycleFinished, {std::to_string(hits_)});
-                outcome.icon = Icon::Information;
-            } else {
-                outcome.box = formatMessage(notFoundText(matcher.sought()), {request.text});
-                outcome.icon = Icon::Exclamation;
-            }
-            reset();
+            finishCycle(outcome, formatMessage(notFoundText(matcher.sought()), {request.text}));
             return outcome;
         }
     }
+}
+
+void SpokenSearch::finishCycle(SearchOutcome& outcome, const std::string& notFound) {
+    if (hits_ > 0) {
+        outcome.box = message(MessageId::SearchCycleFinished, {std::to_string(hits_)});
+        outcome.icon = Icon::Information;
+    } else {
+        outcome.box = notFound;
+        outcome.icon = Icon::Exclamation;
+    }
+    reset();
 }
 
 } // namespace tavlo

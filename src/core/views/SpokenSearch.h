@@ -58,6 +58,15 @@ struct SearchOutcome {
     bool found() const { return hitView >= 0; }
 };
 
+// A part of a view where a search cycle began or last found something.
+struct SearchPlace {
+    const SpokenLines* view = nullptr;
+    int line = 0;
+    int cell = 0;
+    PartCode part{};
+    friend bool operator==(const SearchPlace&, const SearchPlace&) = default;
+};
+
 // The search of the spoken views, one per program: it keeps what the last step
 // looked for and where, so that repeated steps go round a cycle that ends where it
 // began, counting the hits on the way.
@@ -88,22 +97,16 @@ public:
     int hitCount() const { return hits_; }
 
 private:
-    // A place of a part in a view, the view known by its lines.
-    struct Place {
-        const SpokenLines* view = nullptr;
-        int line = 0;
-        int cell = 0;
-        PartCode part{};
-        friend bool operator==(const Place&, const Place&) = default;
-    };
-
     bool continuesCycle(const SearchRequest& request, const std::vector<SearchTarget>& views,
-                        const Place& focus) const;
+                        const SearchPlace& focus) const;
+    // Back where the cycle began: the box says how many places were found, or
+    // `notFound` when none was; the next step begins a new cycle.
+    void finishCycle(SearchOutcome& outcome, const std::string& notFound);
 
     bool active_ = false;
     SearchRequest last_;
-    Place start_;
-    Place lastHit_;
+    SearchPlace start_;
+    SearchPlace lastHit_;
     int hits_ = 0;
 };
 

@@ -38,13 +38,12 @@ std::optional<std::pair<QString, ConceptReference>> focusedConcept(CTavloVis& vi
     if (focus.part == kAttributePart) {
         text = qt(cell.attributeText);
     } else if (focus.part == kFirstSide || focus.part == kSecondSide) {
-        text = qt(showsNode(cell, focus.part) ? nodeSideText(cell, words)
-                                              : leafSideText(cell, words));
+        text =
+            qt(showsNode(cell, focus.part) ? nodeSideText(cell, words) : leafSideText(cell, words));
     } else {
         return std::nullopt;
     }
-    const ConceptReference reference{view.document().identity(),
-                                     conceptOfPart(cell, focus.part)};
+    const ConceptReference reference{view.document().identity(), conceptOfPart(cell, focus.part)};
     return std::make_pair(text, reference);
 }
 
@@ -63,8 +62,8 @@ void CTavloApp::openFind() {
         find_ = new FindDialog(conceptBoxServices(), main_.get());
         // The dialog's buttons are the main window's commands.
         connect(find_, &FindDialog::stepRequested, this, [this](bool forward) {
-            const QString caption = forward ? QStringLiteral("Find next")
-                                            : QStringLiteral("Find previous");
+            const QString caption =
+                forward ? QStringLiteral("Find next") : QStringLiteral("Find previous");
             if (QAction* command = main_->command(caption)) {
                 command->trigger();
             }
@@ -104,9 +103,8 @@ void CTavloApp::findStep(bool forward) {
         if (at != all.end()) {
             std::rotate(all.begin(), at, all.end());
         }
-        std::copy_if(all.begin(), all.end(), std::back_inserter(list), [&](CTavloVis* view) {
-            return view != current && !view->lines().empty();
-        });
+        std::copy_if(all.begin(), all.end(), std::back_inserter(list),
+                     [&](CTavloVis* view) { return view != current && !view->lines().empty(); });
     }
     std::vector<SearchTarget> targets;
     for (CTavloVis* view : list) {
