@@ -41,8 +41,10 @@ void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
         return;
     }
     // The offscreen platform says so whenever a window's size limits change (the
-    // status bar shown or hidden); X11 does support them.
-    if (text == QLatin1String("This plugin does not support propagateSizeHints()")) {
+    // status bar shown or hidden), or a window is brought to the front (the help
+    // window, opened from the Find dialog that Find next shows); X11 does support them.
+    if (text == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        text == QLatin1String("This plugin does not support raise()")) {
         return;
     }
     const std::lock_guard lock(warningsMutex);

@@ -23,6 +23,23 @@ inline constexpr std::string_view kGeneratingViewsCanceled = "Generating views c
 inline constexpr std::string_view kNoOtherColumnForFocus =
     "There is no other column available for the focus.";
 inline constexpr std::string_view kFocusNotOnData = "The focus was not on any data.";
+// Searching the views.
+inline constexpr std::string_view kColumnWiderForFocus = "Column wider to place focus. ";
+inline constexpr std::string_view kSearchConceptNotFound = "%1\n\nConcept not found.";
+inline constexpr std::string_view kSearchTextNotFound =
+    "%1\n\nText (attribute, verb, moment or title) not found.";
+// Word for word as the program has always shown it, "fount" included.
+inline constexpr std::string_view kSearchObjectNotFound = "%1\n\nText (object) not fount.";
+inline constexpr std::string_view kSearchQuantityNotFound = "%1\n\nText (quantity) not found.";
+inline constexpr std::string_view kFindCaption = "Find";
+inline constexpr std::string_view kFindPrompt = "concept/text/text (object)/text (quantity):";
+inline constexpr std::string_view kFindInAllViews = "in &all views";
+inline constexpr std::string_view kFindOnePerBox = "&1 per box";
+inline constexpr std::string_view kFindInSameColumn = "in &same column";
+inline constexpr std::string_view kFindMatchCase = "&match case and vowel marks";
+inline constexpr std::string_view kFindPrevious = "Pre&vious";
+inline constexpr std::string_view kFindNext = "&Next";
+inline constexpr std::string_view kFindClose = "&Close";
 inline constexpr std::string_view kWelcomeCaption = "Welcome to Tavlo, information base manager";
 inline constexpr std::string_view kTavloFilesFilter = "Tavlo Files (*.tvl)";
 inline constexpr std::string_view kAllFilesFilter = "All Files (*)";

@@ -9,11 +9,13 @@
 #include "settings/Profile.h"
 #include "settings/Settings.h"
 #include "views/ConceptHistory.h"
+#include "views/SpokenSearch.h"
 #include "widgets/ConceptBox.h"
 #include "widgets/DialogRunner.h"
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <filesystem>
 #include <memory>
@@ -26,6 +28,7 @@ class CTavloDoc;
 class CTavloVis;
 class CVentaHij;
 class CVentaPri;
+class FindDialog;
 class Clock;
 class InstanceServer;
 
@@ -94,6 +97,14 @@ public:
     // spoken focus is on when the view has the keyboard, else with `supplied`.
     void showInformationCommand(CTavloVis& view, const QString& supplied);
 
+    // --- Searching the views -----------------------------------------------------------
+    // Find...: shows the Find dialog, with the concept under the active view's focus.
+    void openFind();
+    // Find next / Find previous: one step of the search for what the Find dialog holds
+    // (the dialog opens instead while it holds nothing).
+    void findStep(bool forward);
+    FindDialog* findDialog() const;
+
     // --- Settings commands ---------------------------------------------------------
     void editMomentFormat();
     void editSpecialWords();
@@ -148,6 +159,9 @@ private:
     CTavloDoc* closing_ = nullptr; // the document whose views close without asking again
     std::unique_ptr<CVentaPri> main_;
     InstanceServer* server_ = nullptr;
+    // The search is one for the whole program: its cycle may go through every view.
+    SpokenSearch search_;
+    QPointer<FindDialog> find_;
 };
 
 // The font a settings font description names, and back.

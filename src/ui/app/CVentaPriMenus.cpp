@@ -251,6 +251,9 @@ void CVentaPri::buildEditMenu() {
         case ViewCommand::ShowInformation:
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
             break;
+        case ViewCommand::Find:
+            action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F));
+            break;
         case ViewCommand::FindNext:
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
             break;
@@ -281,6 +284,13 @@ void CVentaPri::runViewCommand(ViewCommand command) {
     switch (command) {
     case ViewCommand::ShowInformation:
         app_.showInformationCommand(*view, phraseBar_->tellMeBox()->selectedText());
+        return;
+    case ViewCommand::Find:
+        app_.openFind();
+        return;
+    case ViewCommand::FindNext:
+    case ViewCommand::FindPrevious:
+        app_.findStep(command == ViewCommand::FindNext);
         return;
     default:
         view->runCommand(command);

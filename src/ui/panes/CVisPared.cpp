@@ -6,6 +6,7 @@
 #include "panes/CViga.h"
 #include "panes/ViewHost.h"
 #include "resources/UiTexts.h"
+#include "views/RepeatedParts.h"
 #include "views/SpokenLine.h"
 #include "views/ViewCommands.h"
 #include "widgets/CommandTips.h"
@@ -87,24 +88,6 @@ void CVisPared::resizeEvent(QResizeEvent* event) {
     ensureFocusVisible();
 }
 
-bool CVisPared::repeatsLineAbove(int lineNumber, int cell, PartCode code) const {
-    const SpokenLine* line = view_.lines().line(lineNumber);
-    const SpokenLine* above = view_.lines().line(lineNumber - 1);
-    if (line == nullptr || above == nullptr) {
-        return false;
-    }
-    const InfoitemCell* mine = line->cell(cell);
-    const InfoitemCell* theirs = above->cell(cell);
-    if (mine == nullptr || theirs == nullptr || mine->shaded != theirs->shaded) {
-        return false;
-    }
-    if (*mine == *theirs) {
-        return true;
-    }
-    return (code == kFirstSide || code == kSecondSide) &&
-           conceptOfPart(*mine, code) == conceptOfPart(*theirs, code);
-}
-
 void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber,
                           int y) {
     const SpokenLine* line = view_.lines().line(lineNumber);
@@ -134,7 +117,7 @@ void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int
             const bool focused = focus.line == lineNumber && focus.cell == c && focus.part == code;
             // A part drawn blank (shaded, or repeating the line above) shows the focus
             // as a frame, so that the block it belongs to still reads as one.
-            const bool blank = cell.shaded || repeatsLineAbove(lineNumber, c, code);
+            const bool blank = cell.shaded || repeatsLineAbove(view_.lines(), lineNumber, c, code);
             if (focused && hasFocus() && !blank) {
                 background = Qt::black;
             }

@@ -60,7 +60,6 @@ private:
     QRect focusRect() const;
     void showContextMenu(const QPoint& at);
     void paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y);
-    bool repeatsLineAbove(int lineNumber, int cell, PartCode code) const;
     void focusChanged();
 
     CTavloVis& view_;

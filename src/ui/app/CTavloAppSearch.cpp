@@ -1,0 +1,138 @@
+// The search of the views: the Find dialog, and the steps of Find next and Find
+// previous through the views of the open bases.
+
+#include "app/CTavloApp.h"
+#include "app/CVentaHij.h"
+#include "app/CVentaPri.h"
+#include "dialogs/FindDialog.h"
+#include "document/CTavloDoc.h"
+#include "panes/CTavloVis.h"
+#include "panes/CViga.h"
+#include "panes/CVisPared.h"
+#include "views/ViewModel.h"
+#include "widgets/QtText.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <algorithm>
+
+namespace tavlo {
+
+namespace {
+
+bool searchable(const CTavloVis* view) {
+    return view != nullptr && view->mode() == ViewMode::Spoken && !view->lines().empty();
+}
+
+// What the focus of a view names, for the Find dialog's box: the concept of a
+// focused side or attribute phrase, with its words.
+std::optional<std::pair<QString, ConceptReference>> focusedConcept(CTavloVis& view,
+                                                                   const SpecialWords& words) {
+    const SpokenFocus& focus = view.lines().focus();
+    const SpokenLine* line = view.lines().line(focus.line);
+    if (line == nullptr || !cellUsable(*line, focus.cell)) {
+        return std::nullopt;
+    }
+    const InfoitemCell& cell = *line->cell(focus.cell);
+    QString text;
+    if (focus.part == kAttributePart) {
+        text = qt(cell.attributeText);
+    } else if (focus.part == kFirstSide || focus.part == kSecondSide) {
+        text =
+            qt(showsNode(cell, focus.part) ? nodeSideText(cell, words) : leafSideText(cell, words));
+    } else {
+        return std::nullopt;
+    }
+    const ConceptReference reference{view.document().identity(), conceptOfPart(cell, focus.part)};
+    return std::make_pair(text, reference);
+}
+
+} // namespace
+
+FindDialog* CTavloApp::findDialog() const {
+    return find_;
+}
+
+void CTavloApp::openFind() {
+    CTavloVis* view = main_ != nullptr ? main_->activeView() : nullptr;
+    if (!searchable(view)) {
+        return;
+    }
+    if (find_ == nullptr) {
+        find_ = new FindDialog(conceptBoxServices(), main_.get());
+        // The dialog's buttons are the main window's commands.
+        connect(find_, &FindDialog::stepRequested, this, [this](bool forward) {
+            const QString caption =
+                forward ? QStringLiteral("Find next") : QStringLiteral("Find previous");
+            if (QAction* command = main_->command(caption)) {
+                command->trigger();
+            }
+        });
+    }
+    if (const auto named = focusedConcept(*view, specialWords())) {
+        find_->open(named->first, named->second);
+    } else {
+        find_->open();
+    }
+}
+
+void CTavloApp::findStep(bool forward) {
+    CTavloVis* current = main_ != nullptr ? main_->activeView() : nullptr;
+    if (!searchable(current)) {
+        return;
+    }
+    if (find_ == nullptr || find_->box()->text().trimmed().isEmpty()) {
+        openFind();
+        return;
+    }
+    const SearchRequest request = find_->request(forward);
+
+    // The current view alone, or every view with lines: the current one, those after
+    // it, then those before it.
+    std::vector<CTavloVis*> all;
+    for (const std::unique_ptr<CTavloDoc>& document : documents_) {
+        for (DocumentView* view : document->views()) {
+            if (auto* shown = dynamic_cast<CTavloVis*>(view)) {
+                all.push_back(shown);
+            }
+        }
+    }
+    std::vector<CTavloVis*> list{current};
+    if (request.options.allViews) {
+        const auto at = std::find(all.begin(), all.end(), current);
+        if (at != all.end()) {
+            std::rotate(all.begin(), at, all.end());
+        }
+        std::copy_if(all.begin(), all.end(), std::back_inserter(list),
+                     [&](CTavloVis* view) { return view != current && !view->lines().empty(); });
+    }
+    std::vector<SearchTarget> targets;
+    for (CTavloVis* view : list) {
+        targets.push_back({&view->lines(), &view->columns(), view->document().identity()});
+    }
+
+    const SearchOutcome outcome =
+        search_.step(request, targets, {specialWords(), momentFormat(), presentMoment()});
+    if (outcome.found()) {
+        CTavloVis& hit = *list[static_cast<std::size_t>(outcome.hitView)];
+        for (CVentaHij* frame : main_->frames()) {
+            if (frame->view() == &hit) {
+                main_->mdiArea()->setActiveSubWindow(frame);
+            }
+        }
+        hit.setMode(ViewMode::Spoken);
+        // A part may have been widened to show the focus.
+        hit.spokenBody()->refreshScrollBars();
+        hit.spokenBody()->ensureFocusVisible();
+        hit.spokenHeader()->update();
+        main_->updateCommands();
+    }
+    if (!outcome.status.empty()) {
+        port_.postStatusMessage(outcome.status);
+    }
+    if (!outcome.box.empty()) {
+        port_.showMessage(outcome.box, outcome.icon);
+    }
+}
+
+} // namespace tavlo
