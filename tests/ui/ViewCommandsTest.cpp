@@ -124,6 +124,39 @@ TEST_F(ViewCommandsTest, AConceptCopiedInOneViewPastesInAnotherOfTheSameBaseOnly
     EXPECT_EQ(messageTexts().back(), text(ui_text::kNoConceptInClipboard));
 }
 
+TEST_F(ViewCommandsTest, TheEditMenuAndTheContextMenuCommandsActOnTheFocus) {
+    view->lines().setFocus({1, 1, kAttributePart});
+    runMenu(QStringLiteral("Toggle"));
+    EXPECT_TRUE(document->isInfoitemSelected(ids[0]));
+
+    view->lines().setFocus({2, 1, kSecondSide}); // Bob
+    runMenu(QStringLiteral("Copy concept"));
+    view->lines().setFocus({1, 1, kSecondSide}); // Ann
+    clock.advance(5);
+    runMenu(QStringLiteral("Paste concept"));
+    EXPECT_TRUE(view->lines().line(1)->cells[0].shaded);
+
+    // What the body's context menu runs.
+    const int wide = view->columns().width(0, kSecondSide);
+    for (ViewCommand command : {ViewCommand::Wider, ViewCommand::PixelNarrower}) {
+        view->runCommand(command, FocusPane::SpokenBody);
+    }
+    EXPECT_EQ(view->columns().width(0, kSecondSide), wide + app->bodyCharWidth() - 1);
+    view->runCommand(ViewCommand::ExchangeDown, FocusPane::SpokenBody);
+    EXPECT_EQ(view->lines().focus().line, 2);
+    view->runCommand(ViewCommand::Refresh, FocusPane::SpokenBody);
+    EXPECT_EQ(spokenLines(*view),
+              (std::vector<QString>{"a person wh name s Bob", "a person wh name s Bob"}));
+    EXPECT_FALSE(view->howOld());
+    view->runCommand(ViewCommand::HowOld, FocusPane::SpokenBody);
+    EXPECT_TRUE(view->howOld());
+    EXPECT_FALSE(view->howOldText(1, 1, kAttributePart).isEmpty());
+    EXPECT_TRUE(view->howOldText(1, 1, kFirstSide).isEmpty());
+
+    runMenu(QStringLiteral("Clean view"));
+    EXPECT_TRUE(view->lines().empty());
+}
+
 TEST_F(ViewCommandsTest, SpaceHeldWhileMovingSelectsEachLineReached) {
     view->lines().setFocus({1, 1, kAttributePart});
     QTest::keyPress(body(), Qt::Key_Space);
