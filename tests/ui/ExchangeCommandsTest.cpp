@@ -19,9 +19,7 @@ QString qt(const std::string& text) {
 class ExchangeCommandsTest : public UiTest {
 protected:
     void SetUp() override {
-        writeCompleteSettings();
-        start();
-        document = createBase();
+        document = startWithNewBase();
         ASSERT_NE(document, nullptr);
         dialogs.clear();
     }

@@ -17,9 +17,7 @@ namespace {
 class FindTest : public UiTest {
 protected:
     void SetUp() override {
-        writeCompleteSettings();
-        start();
-        document = createBase();
+        document = startWithNewBase();
         ASSERT_NE(document, nullptr);
         const std::int32_t ann = UiTest::stateFact(*document, "name", "Ann");
         const std::int32_t ribadeo = UiTest::stateFact(*document, "town", "Ribadeo");

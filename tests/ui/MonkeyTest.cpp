@@ -88,9 +88,7 @@ private:
 class MonkeyTest : public UiTest {
 protected:
     void SetUp() override {
-        writeCompleteSettings();
-        start();
-        document = createBase();
+        document = startWithNewBase();
         ASSERT_NE(document, nullptr);
         // Lines of one to three cells with long texts, so that the view scrolls both
         // ways and repeats parts of the lines above.

@@ -18,9 +18,7 @@ namespace {
 class ShowInformationDialogTest : public UiTest {
 protected:
     void SetUp() override {
-        writeCompleteSettings();
-        start();
-        document = createBase();
+        document = startWithNewBase();
         ASSERT_NE(document, nullptr);
         view = frame().activeView();
         red = stateFact(*document, "colour", "red");

@@ -16,9 +16,7 @@ namespace {
 class SpokenViewTest : public UiTest {
 protected:
     void SetUp() override {
-        writeCompleteSettings();
-        start();
-        document = createBase();
+        document = startWithNewBase();
         ASSERT_NE(document, nullptr);
         view = frame().activeView();
         const std::vector<std::pair<std::string, std::string>> facts = {

@@ -130,6 +130,14 @@ protected:
         return id;
     }
 
+    // Starts the program with settings that need no correction and creates a base
+    // through File > New; nullptr when either failed.
+    CTavloDoc* startWithNewBase() {
+        writeCompleteSettings();
+        start();
+        return HasFatalFailure() ? nullptr : createBase();
+    }
+
     // Creates a base through File > New.
     CTavloDoc* createBase(const QString& name = QStringLiteral("plan")) {
         files.push_back(QString::fromStdString((dir / name.toStdString()).string()));

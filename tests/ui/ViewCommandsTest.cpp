@@ -15,9 +15,7 @@ namespace {
 class ViewCommandsTest : public UiTest {
 protected:
     void SetUp() override {
-        writeCompleteSettings();
-        start();
-        document = createBase();
+        document = startWithNewBase();
         ASSERT_NE(document, nullptr);
         view = frame().activeView();
         for (const char* datum : {"Ann", "Bob"}) {

@@ -12,24 +12,11 @@
 #include "views/FocusedConcept.h"
 #include "widgets/PhraseBar.h"
 #include "widgets/QtText.h"
+#include "widgets/WaitCursor.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 namespace tavlo {
-
-namespace {
-
-// The wait cursor while the base is searched.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 ConceptBox::Services CTavloApp::conceptBoxServices() {
     return {&conceptHistory_,

@@ -8,21 +8,11 @@
 #include "exchange/TextExport.h"
 #include "exchange/TextImport.h"
 #include "panes/CTavloVis.h"
-
-#include <QApplication>
+#include "widgets/WaitCursor.h"
 
 namespace tavlo {
 
 namespace {
-
-// The wait cursor for the length of a command, whatever way it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void closeInPlaceEditors(CTavloDoc& document) {
     for (DocumentView* view : document.views()) {
