@@ -229,7 +229,8 @@ void TableModel::gather(const std::vector<SpokenLine>& lines, int firstLine,
         }
         const auto [it, added] = freshIndex.try_emplace(cell.record.node, fresh.size());
         if (added) {
-            fresh.push_back(ObjectEntry{cell.record.node, cell.nodeEntity, cell.nodeEntityText, {}});
+            fresh.push_back(
+                ObjectEntry{cell.record.node, cell.nodeEntity, cell.nodeEntityText, {}});
         }
         return fresh[it->second];
     };
@@ -253,8 +254,8 @@ void TableModel::gather(const std::vector<SpokenLine>& lines, int firstLine,
     for (int l = static_cast<int>(lines.size()); l >= std::max(1, firstLine); --l) {
         const std::vector<InfoitemCell>& cells = lines[static_cast<std::size_t>(l - 1)].cells;
         for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
-            if (cell->shaded ||
-                (only != nullptr && !std::binary_search(only->begin(), only->end(), cell->infoitem))) {
+            if (cell->shaded || (only != nullptr &&
+                                 !std::binary_search(only->begin(), only->end(), cell->infoitem))) {
                 continue;
             }
             AttributeRow& row = rowFor(objectFor(*cell), *cell);
@@ -306,9 +307,8 @@ void TableModel::addColumns(const std::vector<ColumnGroup>& found, const TextMea
             group = std::prev(groups_.end());
         }
         const AttributeColumn& wanted = need.columns.front();
-        auto column =
-            std::find_if(group->columns.begin(), group->columns.end(),
-                         [&](const AttributeColumn& c) { return c.stem == wanted.stem; });
+        auto column = std::find_if(group->columns.begin(), group->columns.end(),
+                                   [&](const AttributeColumn& c) { return c.stem == wanted.stem; });
         if (column == group->columns.end()) {
             // A new column is at least as wide as its header texts.
             AttributeColumn made{wanted.stem, wanted.text, {}};

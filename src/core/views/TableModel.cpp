@@ -56,6 +56,29 @@ std::string valueText(const TableValue& value, SubColumn sub, const PartWording&
     return {};
 }
 
+PartCode spokenPart(const InfoitemCell& cell, SubColumn sub) {
+    switch (sub) {
+    case SubColumn::From:
+        return kFromPart;
+    case SubColumn::To:
+        return kToPart;
+    case SubColumn::Datum:
+        break;
+    }
+    return cell.order == 1 ? kSecondSide : kFirstSide;
+}
+
+SubColumn subColumnFor(PartCode part) {
+    switch (part) {
+    case kFromPart:
+        return SubColumn::From;
+    case kToPart:
+        return SubColumn::To;
+    default:
+        return SubColumn::Datum;
+    }
+}
+
 void TableModel::clear() {
     tables_.clear();
     groups_.clear();
@@ -143,7 +166,8 @@ const AttributeColumn* TableModel::attributeColumn(int column) const {
     if (column < 1 || column > columnCount()) {
         return nullptr;
     }
-    const ColumnPlace& place = attributeColumns_[static_cast<std::size_t>(attributeColumnOf(column) - 1)];
+    const ColumnPlace& place =
+        attributeColumns_[static_cast<std::size_t>(attributeColumnOf(column) - 1)];
     return &groups_[static_cast<std::size_t>(place.group)]
                 .columns[static_cast<std::size_t>(place.column)];
 }
@@ -237,9 +261,9 @@ GridCell TableModel::cell(int line, int column, const PartWording& wording) cons
         if (total == totalColumns_.end() || *total != column) {
             return shown;
         }
-        const std::vector<std::string>& lines = totals_[static_cast<std::size_t>(at.table)]
-                                                       [static_cast<std::size_t>(
-                                                           total - totalColumns_.begin())];
+        const std::vector<std::string>& lines =
+            totals_[static_cast<std::size_t>(at.table)]
+                   [static_cast<std::size_t>(total - totalColumns_.begin())];
         if (static_cast<std::size_t>(at.line) < lines.size()) {
             shown.text = lines[static_cast<std::size_t>(at.line)];
             shown.total = true;
@@ -278,9 +302,8 @@ LineBorder TableModel::topBorder(int line) const {
 
 int TableModel::width(int column) const {
     const AttributeColumn* attribute = attributeColumn(column);
-    return attribute == nullptr
-               ? 0
-               : attribute->widths[static_cast<std::size_t>(subColumnOf(column))];
+    return attribute == nullptr ? 0
+                                : attribute->widths[static_cast<std::size_t>(subColumnOf(column))];
 }
 
 std::string TableModel::setWidth(int column, int width) {
@@ -571,7 +594,8 @@ void TableModel::dropEmpty(std::vector<bool> hadObjects) {
     std::erase_if(tables_, [&](Table& table) {
         for (EntityBlock& block : table.blocks) {
             for (ObjectEntry& object : block.objects) {
-                std::erase_if(object.rows, [](const AttributeRow& row) { return row.values.empty(); });
+                std::erase_if(object.rows,
+                              [](const AttributeRow& row) { return row.values.empty(); });
                 for (const AttributeRow& row : object.rows) {
                     shown.emplace(object.entity, row.stem);
                 }

@@ -77,6 +77,13 @@ enum class SubColumn { Datum = 0, From = 1, To = 2 };
 // and for ever: the header names the sub-column already).
 std::string valueText(const TableValue& value, SubColumn sub, const PartWording& wording);
 
+// Moving the focus between table and spoken mode: the part of a cell that shows
+// what a sub-column shows (its datum side, from-part or to-part), and the
+// sub-column that shows a part (the moments in their own, anything else as the
+// datum).
+PartCode spokenPart(const InfoitemCell& cell, SubColumn sub);
+SubColumn subColumnFor(PartCode part);
+
 // One attribute column of the column definitions and the widths of its three
 // sub-columns in pixels.
 

@@ -75,10 +75,9 @@ void TableModel::sortRows(const PartWording& wording) {
                 const ObjectEntry& object = block.objects[o];
                 Keyed k{{}, o};
                 for (const TableSortKey& key : sortOrder_) {
-                    const AttributeRow* row =
-                        groupOfColumn(key.column)->entity == object.entity
-                            ? object.row(attributeColumn(key.column)->stem)
-                            : nullptr;
+                    const AttributeRow* row = groupOfColumn(key.column)->entity == object.entity
+                                                  ? object.row(attributeColumn(key.column)->stem)
+                                                  : nullptr;
                     k.keys.push_back(row == nullptr || row->values.empty()
                                          ? SortKey{}
                                          : valueKey(row->values.front(), object.node, row->stem,
@@ -188,17 +187,17 @@ bool TableModel::exchangeLine(bool up) {
     } else if (there.total || here.block != there.block || here.block < 0) {
         return false;
     } else {
-        std::vector<ObjectEntry>& objects =
-            tables_[static_cast<std::size_t>(here.table)].blocks[static_cast<std::size_t>(here.block)]
-                .objects;
+        std::vector<ObjectEntry>& objects = tables_[static_cast<std::size_t>(here.table)]
+                                                .blocks[static_cast<std::size_t>(here.block)]
+                                                .objects;
         if (here.object == there.object) {
             ObjectEntry& object = objects[static_cast<std::size_t>(here.object)];
             const AttributeColumn* column = attributeColumn(focus_.column);
-            auto row = std::find_if(object.rows.begin(), object.rows.end(),
-                                    [&](const AttributeRow& r) {
-                                        return column != nullptr && r.stem == column->stem &&
-                                               groupOfColumn(focus_.column)->entity == object.entity;
-                                    });
+            auto row =
+                std::find_if(object.rows.begin(), object.rows.end(), [&](const AttributeRow& r) {
+                    return column != nullptr && r.stem == column->stem &&
+                           groupOfColumn(focus_.column)->entity == object.entity;
+                });
             const auto a = static_cast<std::size_t>(here.line);
             const auto b = static_cast<std::size_t>(there.line);
             if (row == object.rows.end() || std::max(a, b) >= row->values.size()) {
@@ -222,8 +221,9 @@ bool TableModel::exchangeLine(bool up) {
 bool TableModel::exchangeColumn(bool left) {
     const int attribute = attributeColumnOf(focus_.column) - 1;
     const int other = left ? attribute - 1 : attribute + 1;
-    if (!focus_.isSet() || attribute < 0 || attribute >= static_cast<int>(attributeColumns_.size()) ||
-        other < 0 || other >= static_cast<int>(attributeColumns_.size())) {
+    if (!focus_.isSet() || attribute < 0 ||
+        attribute >= static_cast<int>(attributeColumns_.size()) || other < 0 ||
+        other >= static_cast<int>(attributeColumns_.size())) {
         return false;
     }
     const auto before = columnIdentities();

@@ -68,8 +68,8 @@ protected:
     InfoitemCell titled(std::int32_t id, const Thing& object, const Attribute& attribute,
                         const std::string& title) {
         InfoitemCell cell = cellOf(id, object, attribute);
-        cell.record.leaf = titles.try_emplace(title, 100 + static_cast<int>(titles.size()))
-                               .first->second;
+        cell.record.leaf =
+            titles.try_emplace(title, 100 + static_cast<int>(titles.size())).first->second;
         cell.leafText = title;
         return cell;
     }
@@ -200,22 +200,21 @@ TEST_F(TableModelTest, LinesAddedLaterJoinTheirObjectsButLeaveTheTablesUngrouped
     group(lines);
     model.setFocus(lineOf("red"), 1);
 
-    for (const InfoitemCell& cell :
-         {weighing(3, car1, 5, "kg"), weighing(4, car2, 5, "kg"), titled(5, car3, colour, "green")}) {
+    for (const InfoitemCell& cell : {weighing(3, car1, 5, "kg"), weighing(4, car2, 5, "kg"),
+                                     titled(5, car3, colour, "green")}) {
         lines.push_back(SpokenLine{{cell}, {}});
     }
     group(lines, 3);
     // The weights join their cars where they are; the new car gets a table of its own.
-    EXPECT_EQ(dump(), (Lines{"car: colour weight", "=", "blue|5 kg", "=", "red|5 kg", "=",
-                             "green|"}));
+    EXPECT_EQ(dump(),
+              (Lines{"car: colour weight", "=", "blue|5 kg", "=", "red|5 kg", "=", "green|"}));
     EXPECT_EQ(model.focus(), (TableFocus{2, 1}));
     EXPECT_EQ(model.groupingState(), GroupingState::Unknown);
     EXPECT_EQ(model.evaluateGrouping(lines), GroupingState::Ungrouped);
     EXPECT_EQ(model.groupingText(), "   " + message(MessageId::UngroupedTable));
 
     model.groupTable(lines, measure, wording, &port);
-    EXPECT_EQ(dump(),
-              (Lines{"car: colour weight", "=", "green|", "=", "blue|5 kg", "red|5 kg"}));
+    EXPECT_EQ(dump(), (Lines{"car: colour weight", "=", "green|", "=", "blue|5 kg", "red|5 kg"}));
     EXPECT_EQ(model.focus(), (TableFocus{3, 1}));
     EXPECT_EQ(model.groupingState(), GroupingState::Grouped);
     EXPECT_EQ(model.groupingText(), "");
@@ -262,8 +261,8 @@ TEST_F(TableModelTest, SubColumnsAreMeasuredAndTheGridLaidOutTableUnderTable) {
 
     // Eight pixels a character and 7 around: the widest of the header's and the
     // data's texts.
-    const std::vector<int> widths{6 * 8 + 7, 2 * 8 + 7, 2 * 8 + 7, 6 * 8 + 7,
-                                  14 * 8 + 7, 2 * 8 + 7, 4 * 8 + 7, 23, 23};
+    const std::vector<int> widths{6 * 8 + 7, 2 * 8 + 7, 2 * 8 + 7, 6 * 8 + 7, 14 * 8 + 7,
+                                  2 * 8 + 7, 4 * 8 + 7, 23,        23};
     for (int column = 1; column <= 9; ++column) {
         EXPECT_EQ(model.width(column), widths[static_cast<std::size_t>(column - 1)]) << column;
     }
@@ -309,9 +308,9 @@ TEST_F(TableTotalsTest, NumbersAreAddedPerUnitAndOtherDataCounted) {
     model.setFocus(1, 4);
     ASSERT_TRUE(model.toggleTotal(measure));
     EXPECT_EQ(model.totalColumns(), (std::vector<int>{1, 4}));
-    EXPECT_EQ(dump(), (Lines{"car: weight owner", "=", "5 kg|a person", "5 kg|a person",
-                             "3 kg|a person", "2 lb|a person",
-                             "13 kg (2 different)|4 person (2 different)", "2 lb|"}));
+    EXPECT_EQ(dump(),
+              (Lines{"car: weight owner", "=", "5 kg|a person", "5 kg|a person", "3 kg|a person",
+                     "2 lb|a person", "13 kg (2 different)|4 person (2 different)", "2 lb|"}));
     EXPECT_TRUE(model.cell(5, 1, wording).total);
     EXPECT_EQ(model.topBorder(5), LineBorder::Row);
     // The column widens to show its totals.
@@ -344,13 +343,13 @@ TEST_F(TableModelTest, SortingOrdersTheRowsOfEveryTableAndThenTheTables) {
     // A table sorts by its leading row; one without a weight has the empty key and
     // comes first.
     model.sortBy(4, false, false, wording);
-    EXPECT_EQ(dump(), (Lines{"car: colour weight owner", "=", "green||", "=",
-                             "blue|3 kg|a person", "white|5 kg|", "red|5 kg|a person"}));
+    EXPECT_EQ(dump(), (Lines{"car: colour weight owner", "=", "green||", "=", "blue|3 kg|a person",
+                             "white|5 kg|", "red|5 kg|a person"}));
     EXPECT_EQ(model.focus(), (TableFocus{4, 1}));
     // Ctrl adds a second key for the rows the first leaves equal.
     model.sortBy(1, false, true, wording);
-    EXPECT_EQ(dump(), (Lines{"car: colour weight owner", "=", "green||", "=",
-                             "blue|3 kg|a person", "red|5 kg|a person", "white|5 kg|"}));
+    EXPECT_EQ(dump(), (Lines{"car: colour weight owner", "=", "green||", "=", "blue|3 kg|a person",
+                             "red|5 kg|a person", "white|5 kg|"}));
     EXPECT_EQ(model.lowerHeader(words, false)[3].text, "1/weight");
     EXPECT_EQ(model.lowerHeader(words, false)[0].text, ".2/colour");
 
@@ -358,8 +357,8 @@ TEST_F(TableModelTest, SortingOrdersTheRowsOfEveryTableAndThenTheTables) {
     EXPECT_EQ(dump(), (Lines{"car: colour weight owner", "=", "blue|3 kg|a person",
                              "red|5 kg|a person", "white|5 kg|", "=", "green||"}));
     model.sortBy(1, true, false, wording);
-    EXPECT_EQ(dump(), (Lines{"car: colour weight owner", "=", "white|5 kg|",
-                             "red|5 kg|a person", "blue|3 kg|a person", "=", "green||"}));
+    EXPECT_EQ(dump(), (Lines{"car: colour weight owner", "=", "white|5 kg|", "red|5 kg|a person",
+                             "blue|3 kg|a person", "=", "green||"}));
     EXPECT_EQ(model.focus(), (TableFocus{2, 1}));
     EXPECT_EQ(model.lowerHeader(words, false)[0].text, ".1\\colour");
     // Pressed again in its direction the key goes.
@@ -388,10 +387,10 @@ TEST_F(TableModelTest, ExchangesMoveTablesRowsValuesAndColumns) {
     };
     model.setFocus(3, 1);
     const std::vector<Step> steps{
-        {true, true, {"pink", "red", "green", "blue"}, 1},  // across tables: they swap
-        {true, false, {"pink", "red", "green", "blue"}, 1}, // at the first line
-        {false, true, {"red", "pink", "green", "blue"}, 2}, // two values of one cell
-        {false, true, {"green", "blue", "red", "pink"}, 4}, // across tables again
+        {true, true, {"pink", "red", "green", "blue"}, 1},   // across tables: they swap
+        {true, false, {"pink", "red", "green", "blue"}, 1},  // at the first line
+        {false, true, {"red", "pink", "green", "blue"}, 2},  // two values of one cell
+        {false, true, {"green", "blue", "red", "pink"}, 4},  // across tables again
         {false, false, {"green", "blue", "red", "pink"}, 4}, // at the last line
     };
     for (const Step& step : steps) {
@@ -417,8 +416,8 @@ TEST_F(TableModelTest, ExchangesMoveTablesRowsValuesAndColumns) {
 }
 
 TEST_F(TableModelTest, AColumnAtTheEdgeOfItsGroupExchangesTheWholeGroups) {
-    group(linesOf({titled(1, car1, colour, "red"), weighing(2, car1, 5, "kg"),
-                   titled(3, ann, name, "Ann")}));
+    group(linesOf(
+        {titled(1, car1, colour, "red"), weighing(2, car1, 5, "kg"), titled(3, ann, name, "Ann")}));
     model.setFocus(1, 7); // person's name
     model.sortBy(4, false, false, wording);
     ASSERT_TRUE(model.exchangeColumn(true));
@@ -439,11 +438,11 @@ TEST_F(TableModelTest, ANarrowedFocusColumnPassesTheFocusLeftThenRightElseStaysS
         std::string_view status;
     };
     const std::vector<Step> steps{
-        {2, 3, 1, 3, ""},                                 // to the left
-        {1, 0, 3, 0, ""},                                 // none left: to the right
-        {3, 5, 3, 7, ui_text::kNoOtherColumnForFocus},    // none at all
+        {2, 3, 1, 3, ""},                              // to the left
+        {1, 0, 3, 0, ""},                              // none left: to the right
+        {3, 5, 3, 7, ui_text::kNoOtherColumnForFocus}, // none at all
         {3, 6, 3, 7, ui_text::kNoOtherColumnForFocus},
-        {1, 40, 3, 40, ""},                               // not the focused column
+        {1, 40, 3, 40, ""}, // not the focused column
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.column * 100 + step.width);
@@ -461,16 +460,17 @@ TEST_F(TableModelTest, HiddenValuesTakeEmptiedRowsObjectsTablesAndColumnsWithThe
     group(linesOf({titled(1, car1, colour, "red"), titled(2, car1, colour, "pink"),
                    weighing(3, car1, 5, "kg"), titled(4, car2, colour, "blue"),
                    titled(5, ann, name, "Ann")}));
-    ASSERT_EQ(dump(), (Lines{"car: colour weight | person: name", "=", "||Ann", "=", "blue||",
-                             "=", "pink|5 kg|", "red||"}));
+    ASSERT_EQ(dump(), (Lines{"car: colour weight | person: name", "=", "||Ann", "=", "blue||", "=",
+                             "pink|5 kg|", "red||"}));
     struct Step {
         int line;
         int column;
         Lines after;
     };
     const std::vector<Step> steps{
-        {3, 1, {"car: colour weight | person: name", "=", "||Ann", "=", "blue||", "=",
-                "red|5 kg|"}},
+        {3,
+         1,
+         {"car: colour weight | person: name", "=", "||Ann", "=", "blue||", "=", "red|5 kg|"}},
         {3, 4, {"car: colour | person: name", "=", "|Ann", "=", "blue|", "=", "red|"}},
         {3, 1, {"car: colour | person: name", "=", "|Ann", "=", "blue|"}},
         {1, 4, {"car: colour", "=", "blue"}},
@@ -494,7 +494,8 @@ TEST_F(TableModelTest, DownOnTheLastLineOpensOneNewGroupThatTheNextObjectsFill) 
     model.setFocus(1, 1);
     EXPECT_EQ(model.focusDown(), ui_text::kNewGroupGenerated);
     EXPECT_EQ(model.focus(), (TableFocus{2, 1}));
-    EXPECT_EQ(model.positionText(), "Line: ??   Group: ??" "/1");
+    EXPECT_EQ(model.positionText(), "Line: ??   Group: ??"
+                                    "/1");
     EXPECT_EQ(model.focusDown(), "");
     EXPECT_EQ(dump(), (Lines{"car: colour", "=", "red", "=", ""}));
 
@@ -502,6 +503,27 @@ TEST_F(TableModelTest, DownOnTheLastLineOpensOneNewGroupThatTheNextObjectsFill) 
     group(lines, 2);
     EXPECT_EQ(dump(), (Lines{"car: colour", "=", "red", "=", "blue"}));
     EXPECT_EQ(model.evaluateGrouping(lines), GroupingState::Grouped);
+}
+
+TEST_F(TableModelTest, SubColumnsAndSpokenPartsShowTheSameOfAnInfoitem) {
+    InfoitemCell datumFirst = titled(1, car1, colour, "red");
+    datumFirst.order = 0;
+    const InfoitemCell objectFirst = titled(1, car1, colour, "red");
+    EXPECT_EQ(spokenPart(objectFirst, SubColumn::Datum), kSecondSide);
+    EXPECT_EQ(spokenPart(datumFirst, SubColumn::Datum), kFirstSide);
+    EXPECT_EQ(spokenPart(datumFirst, SubColumn::From), kFromPart);
+    EXPECT_EQ(spokenPart(datumFirst, SubColumn::To), kToPart);
+    for (const PartCode part : {kFirstSide, kAttributePart, kTensePart, kSecondSide}) {
+        EXPECT_EQ(subColumnFor(part), SubColumn::Datum) << part;
+    }
+    EXPECT_EQ(subColumnFor(kFromPart), SubColumn::From);
+    EXPECT_EQ(subColumnFor(kToPart), SubColumn::To);
+
+    // And back: the focus on the cell that shows an infoitem.
+    group(linesOf({titled(1, car1, colour, "red"), titled(2, car2, colour, "blue")}));
+    EXPECT_TRUE(model.focusInfoitem(1, SubColumn::To));
+    EXPECT_EQ(model.focus(), (TableFocus{2, 3}));
+    EXPECT_FALSE(model.focusInfoitem(9, SubColumn::Datum));
 }
 
 } // namespace
