@@ -58,8 +58,12 @@ std::vector<SpokenLine> linesOf(const Data& d) {
         cell.infoitem = ++id;
         const std::int32_t entity = d.objects[static_cast<std::size_t>(f.object)];
         // Every fourth fact holds from a moment on, so that from-texts are written.
-        cell.record = {id, f.object + 1, kFirstAttribute + f.attribute, 0,
-                       id % 4 == 0 ? kMoment : kSinceAlways, kForEver};
+        cell.record = {id,
+                       f.object + 1,
+                       kFirstAttribute + f.attribute,
+                       0,
+                       id % 4 == 0 ? kMoment : kSinceAlways,
+                       kForEver};
         cell.nodeEntity = entity + 1;
         cell.nodeNumber = NumberInterval::unknown();
         cell.nodeEntityText = d.entities[static_cast<std::size_t>(entity)];

@@ -329,16 +329,17 @@ void TableModel::addColumns(const std::vector<ColumnGroup>& found, const TextMea
 void TableModel::regroup(const std::vector<SpokenLine>& lines, int firstLine,
                          const TextMeasurer& measure, const PartWording& wording, UserPort* port) {
     const FocusAnchor kept = anchor();
-    const auto before = columnIdentities();
     const bool afresh = firstLine <= 1;
     if (afresh) {
         tables_.clear();
         groups_.clear();
+        indexColumns();
         totalColumns_.clear();
         sortOrder_.clear();
     }
+    const auto before = columnIdentities();
     gather(lines, firstLine, nullptr, &measure, &wording, port);
-    followColumns(afresh ? decltype(before){} : before);
+    followColumns(before);
     layOut();
     measureTotals(measure);
     restore(kept);

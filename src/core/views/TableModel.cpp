@@ -306,35 +306,35 @@ int TableModel::width(int column) const {
                                 : attribute->widths[static_cast<std::size_t>(subColumnOf(column))];
 }
 
+int* TableModel::widthSlot(int column) {
+    auto* attribute = const_cast<AttributeColumn*>(attributeColumn(column));
+    return attribute == nullptr ? nullptr
+                                : &attribute->widths[static_cast<std::size_t>(subColumnOf(column))];
+}
+
 std::string TableModel::setWidth(int column, int width) {
-    if (attributeColumn(column) == nullptr) {
-        return {};
-    }
-    const auto widthOf = [&](int c) -> int& {
-        return const_cast<AttributeColumn*>(attributeColumn(c))
-            ->widths[static_cast<std::size_t>(subColumnOf(c))];
-    };
+    int* slot = widthSlot(column);
     const int wanted = std::max(0, width);
-    if (widthOf(column) == wanted) {
+    if (slot == nullptr || *slot == wanted) {
         return {};
     }
-    widthOf(column) = wanted;
+    *slot = wanted;
     if (focus_.column != column || wanted >= kFocusWidth) {
         return {};
     }
     for (int c = column - 1; c >= 1; --c) {
-        if (widthOf(c) >= kFocusWidth) {
+        if (this->width(c) >= kFocusWidth) {
             focus_.column = c;
             return {};
         }
     }
     for (int c = column + 1; c <= columnCount(); ++c) {
-        if (widthOf(c) >= kFocusWidth) {
+        if (this->width(c) >= kFocusWidth) {
             focus_.column = c;
             return {};
         }
     }
-    widthOf(column) = kFocusWidth;
+    *slot = kFocusWidth;
     return std::string(ui_text::kNoOtherColumnForFocus);
 }
 
@@ -426,8 +426,7 @@ std::string TableModel::setFocus(int line, int column) {
     focus_.line = std::clamp(line, 1, lineCount());
     focus_.column = columnCount() > 0 ? std::clamp(column, 1, columnCount()) : 0;
     if (focus_.column > 0 && width(focus_.column) < kFocusWidth) {
-        const_cast<AttributeColumn*>(attributeColumn(focus_.column))
-            ->widths[static_cast<std::size_t>(subColumnOf(focus_.column))] = kFocusWidth;
+        *widthSlot(focus_.column) = kFocusWidth;
         return std::string(ui_text::kColumnWiderForFocus);
     }
     return {};

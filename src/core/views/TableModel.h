@@ -308,6 +308,8 @@ private:
     int gridColumn(std::int32_t entity, std::int32_t stem, SubColumn sub) const;
     const ObjectEntry* objectAt(int line) const;
     TableValue* mutableValueAt(int line, int column);
+    // The width of a sub-column, to change it; nullptr outside the grid.
+    int* widthSlot(int column);
     FocusAnchor anchor() const;
     void restore(const FocusAnchor& anchor);
     void dropEmpty(std::vector<bool> hadObjects);
@@ -332,7 +334,7 @@ private:
     std::vector<int> totalColumns_;
     std::vector<TableSortKey> sortOrder_;
     TableFocus focus_;
-    GroupingState state_ = GroupingState::Unknown;
+    GroupingState state_ = GroupingState::Grouped;
 };
 
 } // namespace tavlo

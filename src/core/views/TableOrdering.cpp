@@ -191,19 +191,12 @@ bool TableModel::exchangeLine(bool up) {
                                                 .blocks[static_cast<std::size_t>(here.block)]
                                                 .objects;
         if (here.object == there.object) {
-            ObjectEntry& object = objects[static_cast<std::size_t>(here.object)];
-            const AttributeColumn* column = attributeColumn(focus_.column);
-            auto row =
-                std::find_if(object.rows.begin(), object.rows.end(), [&](const AttributeRow& r) {
-                    return column != nullptr && r.stem == column->stem &&
-                           groupOfColumn(focus_.column)->entity == object.entity;
-                });
-            const auto a = static_cast<std::size_t>(here.line);
-            const auto b = static_cast<std::size_t>(there.line);
-            if (row == object.rows.end() || std::max(a, b) >= row->values.size()) {
+            TableValue* mine = mutableValueAt(line, focus_.column);
+            TableValue* theirs = mutableValueAt(other, focus_.column);
+            if (mine == nullptr || theirs == nullptr) {
                 return false;
             }
-            std::swap(row->values[a], row->values[b]);
+            std::swap(*mine, *theirs);
             moved = 1;
         } else {
             moved = objects[static_cast<std::size_t>(there.object)].height();

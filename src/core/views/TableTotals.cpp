@@ -90,9 +90,9 @@ void TableModel::measureTotals(const TextMeasurer& measure) {
     for (const TableTotals& table : totals_) {
         for (std::size_t t = 0; t < table.size(); ++t) {
             const int column = totalColumns_[t];
-            int& width = const_cast<AttributeColumn*>(attributeColumn(column))->widths[0];
+            int* width = widthSlot(column);
             for (const std::string& line : table[t]) {
-                width = std::max(width, measure.width(line, FontRole::Body) + kTextPadding);
+                *width = std::max(*width, measure.width(line, FontRole::Body) + kTextPadding);
             }
         }
     }
