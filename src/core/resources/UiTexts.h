@@ -59,8 +59,6 @@ inline constexpr std::string_view kAboutCaption = "About Tavlo";
 // Table mode.
 inline constexpr std::string_view kGeneratingTableViews = "Generating table and card views...";
 inline constexpr std::string_view kNewGroupGenerated = "New group generated.";
-// Put in front of another status text when a sub-column was widened to show the focus.
-inline constexpr std::string_view kColumnWiderForFocus = "Column wider to place focus. ";
 // After a total line that counts more data than it has different ones; %1 is how
 // many are different.
 inline constexpr std::string_view kTotalDifferent = "(%1 different)";
