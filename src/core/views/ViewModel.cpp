@@ -120,6 +120,9 @@ bool ViewModel::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
     if (!cleanUp && firstNew <= lines_.lineCount()) {
         lines_.setFocus({firstNew, 1, kFirstSide});
     }
+    if (firstNew <= lines_.lineCount()) {
+        table_.regroup(lines_.lines(), firstNew, measure, wording, &port);
+    }
     return true;
 }
 
@@ -127,6 +130,7 @@ void ViewModel::clear() {
     lines_.clear();
     columns_.clear();
     sortOrder_.clear();
+    table_.clear();
 }
 
 bool ViewModel::canToggle() const {
@@ -374,6 +378,8 @@ bool ViewModel::appendAll(CIbStore& store, UserPort& port, const TextMeasurer& m
         lines_.insertLine(at++, std::move(line));
     }
     lines_.setFocus(focus);
+    // The new lines sit among the old ones: the tables are grouped afresh.
+    table_.regroup(lines_.lines(), 1, measure, wording, &port);
     return true;
 }
 
@@ -492,7 +498,21 @@ ViewModel::rowsNotShown(const std::vector<InfoitemRow>& rows) const {
     return missing;
 }
 
-void ViewModel::takeChange(const Hint& hint, CIbStore& store) {
+void ViewModel::takeChange(const Hint& hint, CIbStore& store, const TextMeasurer& measure,
+                           const PartWording& wording) {
+    takeSpokenChange(hint, store);
+    switch (hint.code) {
+    case HintCode::InfoitemsChanged:
+    case HintCode::InfoitemsAlive:
+    case HintCode::NoLongerStored:
+        table_.takeChange(hint, lines_.lines(), measure, wording);
+        return;
+    default:
+        return;
+    }
+}
+
+void ViewModel::takeSpokenChange(const Hint& hint, CIbStore& store) {
     switch (hint.code) {
     case HintCode::PresentMomentChanged:
         // The tense words read against the present: lines sorted by one are no

@@ -4,6 +4,7 @@
 #include "views/SpokenColumns.h"
 #include "views/SpokenLine.h"
 #include "views/SpokenSortOrder.h"
+#include "views/TableModel.h"
 #include "views/ViewCommands.h"
 #include "views/ViewMode.h"
 
@@ -112,6 +113,10 @@ public:
     // Empties the view (lines, widths and sort order).
     void clear();
 
+    // The tables of table and card mode, grouped from the lines.
+    const TableModel& table() const { return table_; }
+    TableModel& table() { return table_; }
+
     const SpokenSortOrder& sortOrder() const { return sortOrder_; }
     // Space on the header item of a part of a spoken column (Shift: descending,
     // Ctrl: added to the keys) changes the sort order and sorts the lines by it.
@@ -140,7 +145,8 @@ public:
     // shaded and their replacements shown next to them, infoitems alive again lose
     // their shade, infoitems no longer stored keep their texts but no number. A new
     // present moment ends a sort on the tense words.
-    void takeChange(const Hint& hint, CIbStore& store);
+    void takeChange(const Hint& hint, CIbStore& store, const TextMeasurer& measure,
+                    const PartWording& wording);
 
     // Widens the columns to hold every part of a line / of every line.
     void measureLine(const SpokenLine& line, const TextMeasurer& measure,
@@ -157,8 +163,10 @@ private:
     SpokenLines lines_;
     SpokenColumns columns_;
     SpokenSortOrder sortOrder_;
+    TableModel table_;
     bool howOld_ = false;
 
+    void takeSpokenChange(const Hint& hint, CIbStore& store);
     // Builds lines from infoitems with a cancellable progress window; nothing when
     // the user cancelled.
     std::optional<std::vector<SpokenLine>>

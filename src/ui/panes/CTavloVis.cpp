@@ -444,7 +444,8 @@ void CTavloVis::addRowsNotShown(const std::vector<InfoitemRow>& rows) {
 void CTavloVis::update(const Hint& hint) {
     switch (hint.code) {
     case HintCode::PresentMomentChanged:
-        model_.takeChange(hint, document_.infoBase());
+        model_.takeChange(hint, document_.infoBase(),
+                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
         remeasureAll();
         break;
     case HintCode::MomentFormatChanged:
@@ -460,15 +461,18 @@ void CTavloVis::update(const Hint& hint) {
         body_->viewport()->update();
         break;
     case HintCode::InfoitemsChanged:
-        model_.takeChange(hint, document_.infoBase());
+        model_.takeChange(hint, document_.infoBase(),
+                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
         remeasureAll();
         break;
     case HintCode::InfoitemsAlive:
-        model_.takeChange(hint, document_.infoBase());
+        model_.takeChange(hint, document_.infoBase(),
+                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
         refreshPanes();
         break;
     case HintCode::NoLongerStored:
-        model_.takeChange(hint, document_.infoBase());
+        model_.takeChange(hint, document_.infoBase(),
+                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
         break;
     }
 }

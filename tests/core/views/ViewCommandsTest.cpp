@@ -14,15 +14,21 @@ namespace {
 // A view of the document that takes its changes in as the real one does.
 class ModelView : public DocumentView {
 public:
-    explicit ModelView(CTavloDoc& document) : document_(document) { document_.addView(this); }
+    ModelView(CTavloDoc& document, const PartWording& wording)
+        : document_(document), wording_(wording) {
+        document_.addView(this);
+    }
     ~ModelView() override { document_.removeView(this); }
-    void update(const Hint& hint) override { model.takeChange(hint, document_.infoBase()); }
+    void update(const Hint& hint) override {
+        model.takeChange(hint, document_.infoBase(), FixedPitchMeasurer(), wording_);
+    }
     void addRowsNotShown(const std::vector<InfoitemRow>&) override {}
 
     ViewModel model;
 
 private:
     CTavloDoc& document_;
+    const PartWording& wording_;
 };
 
 class ViewCommandsTest : public DocumentTest {
@@ -32,8 +38,8 @@ protected:
         red = fact(*doc, "car", "colour", "red");
         blue = fact(*doc, "bike", "colour", "blue");
         ASSERT_EQ(endGroup(*doc), "");
-        firstView = std::make_unique<ModelView>(*doc);
-        secondView = std::make_unique<ModelView>(*doc);
+        firstView = std::make_unique<ModelView>(*doc, wording);
+        secondView = std::make_unique<ModelView>(*doc, wording);
         for (ModelView* view : {firstView.get(), secondView.get()}) {
             ASSERT_TRUE(view->model.showInfoitems({{ShownInfoitem{red, 1}}, {{blue, 1}}}, true,
                                                   doc->infoBase(), port, measure, wording));

@@ -39,7 +39,7 @@ TEST_F(ViewModelTest, ShownLinesWidenTheColumnsAndACancelLeavesThemAsTheyWere) {
 
     const SpokenLines lines = model.lines();
     const SpokenColumns columns = model.columns();
-    port.scriptCancelAtStep(3);
+    port.scriptCancelAtStep(port.stepsTaken() + 1);
     EXPECT_FALSE(show({owner}, false));
     EXPECT_EQ(model.lines().lines(), lines.lines());
     EXPECT_EQ(model.lines().focus(), lines.focus());
@@ -57,7 +57,7 @@ TEST_F(ViewModelTest, ChangesOfTheBaseShadeReplaceReviveAndForgetCells) {
 
     Hint changed = Hint::of(HintCode::InfoitemsChanged);
     changed.changedIds = {{colour, age}, {weight, 0}};
-    model.takeChange(changed, store);
+    model.takeChange(changed, store, measure, wording);
     const SpokenLine& first = *model.lines().line(1);
     ASSERT_EQ(first.cellCount(), 2);
     EXPECT_TRUE(first.cells[0].shaded);
@@ -71,10 +71,10 @@ TEST_F(ViewModelTest, ChangesOfTheBaseShadeReplaceReviveAndForgetCells) {
 
     Hint alive = Hint::of(HintCode::InfoitemsAlive);
     alive.aliveRows = {row(weight)};
-    model.takeChange(alive, store);
+    model.takeChange(alive, store, measure, wording);
     EXPECT_FALSE(model.lines().line(2)->cells[0].shaded);
 
-    model.takeChange(Hint::of(HintCode::NoLongerStored, built), store);
+    model.takeChange(Hint::of(HintCode::NoLongerStored, built), store, measure, wording);
     EXPECT_EQ(model.lines().line(3)->cells[0].infoitem, kNoStoredInfoitem);
     EXPECT_EQ(model.lines().line(3)->cells[0].attributeText, "built");
     EXPECT_EQ(model.lines().line(2)->cells[0].infoitem, weight);
@@ -120,7 +120,7 @@ TEST_F(ViewModelTest, SpaceOnHeaderItemsSortsByOneOrSeveralKeysAndTheFocusFollow
     EXPECT_EQ(model.sortOrder().mark(0, kTensePart), "");
 
     // A new present moment leaves a sort on other parts alone.
-    model.takeChange(Hint::of(HintCode::PresentMomentChanged), store);
+    model.takeChange(Hint::of(HintCode::PresentMomentChanged), store, measure, wording);
     EXPECT_EQ(model.sortOrder().keys().size(), 2u);
 
     // With Ctrl a key pressed in its own direction leaves the order, in the other
@@ -132,7 +132,7 @@ TEST_F(ViewModelTest, SpaceOnHeaderItemsSortsByOneOrSeveralKeysAndTheFocusFollow
 
     // A key on the tense words ends with a new present moment.
     model.sortBy(0, kTensePart, false, true, wording);
-    model.takeChange(Hint::of(HintCode::PresentMomentChanged), store);
+    model.takeChange(Hint::of(HintCode::PresentMomentChanged), store, measure, wording);
     EXPECT_TRUE(model.sortOrder().empty());
 }
 
@@ -218,7 +218,7 @@ TEST_F(ViewModelTest, RefreshTakesShadedCellsAwayAndKeepsTheFocusNearby) {
 
     Hint changed = Hint::of(HintCode::InfoitemsChanged);
     changed.changedIds = {{colour, 0}, {weight, 0}};
-    model.takeChange(changed, store);
+    model.takeChange(changed, store, measure, wording);
     ASSERT_TRUE(model.hasShadedCells());
     ASSERT_TRUE(model.lines().setFocus({1, 1, kAttributePart}));
 
