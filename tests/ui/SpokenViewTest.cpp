@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "panes/CViga.h"
+#include "panes/CVisMuro.h"
 #include "panes/CVisPared.h"
 #include "resources/Messages.h"
 #include "support/RefusalText.h"

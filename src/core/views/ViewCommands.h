@@ -33,11 +33,16 @@ enum class ViewCommand {
     PixelWider,
     PixelNarrower,
     Refresh,
+    // The table panes' own commands.
+    TotalColumn,
+    ExchangeLeft,
+    ExchangeRight,
+    GroupTable,
 };
 
 // Where the keyboard focus is when a command is asked for: the rules of some
 // commands depend on it.
-enum class FocusPane { Elsewhere, SpokenHeader, SpokenBody, TableBody, CardPane };
+enum class FocusPane { Elsewhere, SpokenHeader, SpokenBody, TableHeader, TableBody, CardPane };
 
 // A command's menu caption ("&" before the access key, a tab before the keys).
 struct ViewCommandCaption {
@@ -76,6 +81,21 @@ inline constexpr ViewCommandCaption kSpokenBodyMenuCommands[] = {
     {ViewCommand::PixelWider, "P&ixel wider\tCtrl+Right"},
     {ViewCommand::PixelNarrower, "Pix&el narrower\tCtrl+Left"},
     {ViewCommand::Refresh, "Refre&sh\tCtrl+H"},
+};
+
+// The context menu of the table body; the header strip's holds the same.
+inline constexpr ViewCommandCaption kTableMenuCommands[] = {
+    {ViewCommand::TotalColumn, "&Total column\t+"},
+    {ViewCommand::ExchangeUp, "Exchange &up\tShift+Up"},
+    {ViewCommand::ExchangeDown, "Exchange &down\tShift+Down"},
+    {ViewCommand::ExchangeLeft, "Exchange le&ft\tShift+Left"},
+    {ViewCommand::ExchangeRight, "Exchange ri&ght\tShift+Right"},
+    {ViewCommand::Wider, "&Wider\tCtrl+Shift+Right"},
+    {ViewCommand::Narrower, "&Narrower\tCtrl+Shift+Left"},
+    {ViewCommand::PixelWider, "P&ixel wider\tCtrl+Right"},
+    {ViewCommand::PixelNarrower, "Pix&el narrower\tCtrl+Left"},
+    {ViewCommand::Refresh, "Refre&sh\tCtrl+H"},
+    {ViewCommand::GroupTable, "&Group table\tCtrl+T"},
 };
 
 } // namespace tavlo

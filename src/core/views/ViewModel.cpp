@@ -140,13 +140,25 @@ bool ViewModel::canToggle() const {
            admitsOperation(*line, focus.cell, focus.part, SpokenOperation::Toggle);
 }
 
-bool ViewModel::toggle(CTavloDoc& document) const {
+const InfoitemCell* ViewModel::focusedInfoitem() const {
+    if (mode_ == ViewMode::Table) {
+        return tableInfoitem();
+    }
     if (!canToggle()) {
+        return nullptr;
+    }
+    return lines_.line(lines_.focus().line)->cell(lines_.focus().cell);
+}
+
+bool ViewModel::toggle(CTavloDoc& document) const {
+    const InfoitemCell* focused = focusedInfoitem();
+    if (focused == nullptr) {
         return false;
     }
+    const InfoitemCell& cell = *focused;
     const SpokenFocus& focus = lines_.focus();
-    const InfoitemCell& cell = *lines_.line(focus.line)->cell(focus.cell);
-    if (focus.part == kFirstSide || focus.part == kSecondSide) {
+    // A side of a spoken line selects its concept; a table cell always its infoitem.
+    if (mode_ == ViewMode::Spoken && (focus.part == kFirstSide || focus.part == kSecondSide)) {
         const std::int32_t side = conceptOfPart(cell, focus.part);
         const bool wasSelected = document.isConceptSelected(side);
         if (wasSelected) {
@@ -181,6 +193,9 @@ bool ViewModel::toggle(CTavloDoc& document) const {
 }
 
 bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHasSelection) const {
+    if (mode_ == ViewMode::Table) {
+        return isEnabledInTable(command, focus, documentHasSelection);
+    }
     const bool spoken = mode_ == ViewMode::Spoken;
     const bool inBody = spoken && focus == FocusPane::SpokenBody && !lines_.empty();
     switch (command) {
@@ -218,8 +233,106 @@ bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHas
     case ViewCommand::CopyView:
         // The in-place editor and copying a view arrive later.
         return false;
+    case ViewCommand::TotalColumn:
+    case ViewCommand::ExchangeLeft:
+    case ViewCommand::ExchangeRight:
+    case ViewCommand::GroupTable:
+        return false;
     }
     return false;
+}
+
+bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
+                                 bool documentHasSelection) const {
+    const bool inBody = focus == FocusPane::TableBody && table_.focus().isSet();
+    switch (command) {
+    case ViewCommand::ShowInformation:
+    case ViewCommand::CleanView:
+    case ViewCommand::Wider:
+    case ViewCommand::Narrower:
+    case ViewCommand::PixelWider:
+    case ViewCommand::PixelNarrower:
+    case ViewCommand::ExchangeLeft:
+    case ViewCommand::ExchangeRight:
+        return true;
+    case ViewCommand::DeselectAll:
+        return documentHasSelection;
+    case ViewCommand::Toggle:
+    case ViewCommand::Destroy:
+    case ViewCommand::CopyConcept:
+    case ViewCommand::PasteConcept:
+        return inBody && tableInfoitem() != nullptr;
+    case ViewCommand::Hide:
+        return inBody;
+    case ViewCommand::ExchangeUp:
+    case ViewCommand::ExchangeDown:
+        return focus != FocusPane::TableHeader && table_.canExchangeLine();
+    case ViewCommand::TotalColumn:
+        return table_.canToggleTotal();
+    case ViewCommand::Refresh:
+        return table_.hasShadedValues();
+    case ViewCommand::GroupTable:
+        return !table_.empty();
+    case ViewCommand::Find:
+    case ViewCommand::FindNext:
+    case ViewCommand::FindPrevious:
+        // Searching the grid cells comes with the table search.
+    case ViewCommand::AppendAll:
+    case ViewCommand::HowOld:
+    case ViewCommand::Insert:
+    case ViewCommand::Append:
+    case ViewCommand::Rectify:
+    case ViewCommand::Evolve:
+    case ViewCommand::CopyView:
+        return false;
+    }
+    return false;
+}
+
+const InfoitemCell* ViewModel::tableInfoitem() const {
+    const TableFocus& focus = table_.focus();
+    const TableValue* value = table_.valueAt(focus.line, focus.column);
+    if (value == nullptr || value->shaded || value->infoitem == kNoStoredInfoitem) {
+        return nullptr;
+    }
+    for (const SpokenLine& line : lines_.lines()) {
+        for (const InfoitemCell& cell : line.cells) {
+            if (cell.infoitem == value->infoitem && !cell.shaded) {
+                return &cell;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool ViewModel::carryFocus(ViewMode from, ViewMode to) {
+    const auto spokenCell = [&]() -> const InfoitemCell* {
+        return canToggle() ? lines_.line(lines_.focus().line)->cell(lines_.focus().cell) : nullptr;
+    };
+    if (from == ViewMode::Spoken && to == ViewMode::Table) {
+        const InfoitemCell* cell = spokenCell();
+        return cell != nullptr &&
+               table_.focusInfoitem(cell->infoitem, subColumnFor(lines_.focus().part));
+    }
+    if (from == ViewMode::Table && to == ViewMode::Spoken) {
+        const InfoitemCell* shown = tableInfoitem();
+        if (shown == nullptr) {
+            return false;
+        }
+        const SubColumn sub = subColumnOf(table_.focus().column);
+        for (int l = 1; l <= lines_.lineCount(); ++l) {
+            const SpokenLine& line = *lines_.line(l);
+            for (int c = 1; c <= line.cellCount(); ++c) {
+                const InfoitemCell& cell = *line.cell(c);
+                if (cell.infoitem == shown->infoitem && !cell.shaded) {
+                    return lines_.setFocus({l, c, spokenPart(cell, sub)});
+                }
+            }
+        }
+        return false;
+    }
+    // Card mode keeps no focus of its own yet: it follows the table's.
+    return from == ViewMode::Spoken ? spokenCell() != nullptr : tableInfoitem() != nullptr;
 }
 
 bool ViewModel::focusOnData() const {
@@ -230,7 +343,8 @@ bool ViewModel::focusOnData() const {
 }
 
 bool ViewModel::destroy(CTavloDoc& document) const {
-    if (!canToggle()) {
+    const InfoitemCell* focused = focusedInfoitem();
+    if (focused == nullptr) {
         return false;
     }
     if (document.port().ask(ui_text::kConfirmDestroy, Buttons::YesNo, Icon::Question, Answer::No) !=
@@ -239,7 +353,7 @@ bool ViewModel::destroy(CTavloDoc& document) const {
     }
     if (!document.hasSelection()) {
         // Nothing selected: the infoitem the focus is on is what goes.
-        const InfoitemCell& cell = *lines_.line(lines_.focus().line)->cell(lines_.focus().cell);
+        const InfoitemCell& cell = *focused;
         document.selectInfoitem({cell.infoitem, cell.record.node, cell.record.leaf});
         if (!document.destroySelected()) {
             document.deselectInfoitem(cell.infoitem);
@@ -383,8 +497,11 @@ bool ViewModel::appendAll(CIbStore& store, UserPort& port, const TextMeasurer& m
     return true;
 }
 
-std::optional<ViewModel::FocusedConcept>
-ViewModel::focusedConcept(const PartWording& wording) const {
+std::optional<ViewModel::FocusedConcept> ViewModel::focusedConcept(const PartWording& wording,
+                                                                   bool rowObject) const {
+    if (mode_ == ViewMode::Table) {
+        return tableConcept(wording, rowObject);
+    }
     if (!canToggle()) {
         return std::nullopt;
     }
@@ -395,10 +512,27 @@ ViewModel::focusedConcept(const PartWording& wording) const {
     return FocusedConcept{entry->reference.number, std::move(entry->text)};
 }
 
+std::optional<ViewModel::FocusedConcept> ViewModel::tableConcept(const PartWording& wording,
+                                                                 bool rowObject) const {
+    const InfoitemCell* cell = tableInfoitem();
+    if (cell == nullptr) {
+        return std::nullopt;
+    }
+    if (rowObject) {
+        // The row's object, named as the phrase language names one: the object
+        // word and its entity.
+        return FocusedConcept{-cell->record.node, nodeSideText(*cell, wording.words)};
+    }
+    const TableFocus& focus = table_.focus();
+    const TableValue& value = *table_.valueAt(focus.line, focus.column);
+    return FocusedConcept{value.leaf, valueText(value, SubColumn::Datum, wording)};
+}
+
 bool ViewModel::pasteConcept(CTavloDoc& document,
                              const std::optional<ConceptReference>& clip) const {
     UserPort& port = document.port();
-    if (!canToggle()) {
+    const InfoitemCell* focused = focusedInfoitem();
+    if (focused == nullptr) {
         return false;
     }
     if (!clip) {
@@ -571,6 +705,9 @@ void ViewModel::remeasureAll(const TextMeasurer& measure, const PartWording& wor
 }
 
 std::string ViewModel::positionText() const {
+    if (mode_ == ViewMode::Table) {
+        return table_.positionText() + table_.groupingText();
+    }
     if (mode_ != ViewMode::Spoken || lines_.empty()) {
         return {};
     }
@@ -583,6 +720,9 @@ std::string ViewModel::positionText() const {
 }
 
 std::string ViewModel::kindText() const {
+    if (mode_ == ViewMode::Table) {
+        return table_.kindText();
+    }
     if (mode_ != ViewMode::Spoken || lines_.empty()) {
         return {};
     }

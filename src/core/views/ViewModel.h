@@ -63,6 +63,10 @@ public:
     bool canToggle() const;
     // The focus is on a cell that shows a stored infoitem.
     bool focusOnData() const;
+    // Switching modes with Shift: the new mode's focus goes to the infoitem (and the
+    // part or sub-column that shows the same) the old mode's focus is on. False when
+    // the old focus was on no data; the new mode then keeps its own focus.
+    bool carryFocus(ViewMode from, ViewMode to);
     // Selects or deselects in the document what the spoken focus is on: the concept
     // of a focused side, else the focused cell's infoitem; the document's views are
     // told (change notice 6 or 5). False when nothing changed (the document refused,
@@ -96,7 +100,9 @@ public:
         std::int32_t number = 0;
         std::string text;
     };
-    std::optional<FocusedConcept> focusedConcept(const PartWording& wording) const;
+    // In table mode the focused cell's datum, or with `rowObject` its row's object.
+    std::optional<FocusedConcept> focusedConcept(const PartWording& wording,
+                                                 bool rowObject = false) const;
     // Paste concept: the focused infoitem rectified through the document so that
     // the focused part's concept is the one on the clipboard (nothing there: no
     // concept in the format). What happened is posted or shown through the
@@ -167,6 +173,14 @@ private:
     bool howOld_ = false;
 
     void takeSpokenChange(const Hint& hint, CIbStore& store);
+    bool isEnabledInTable(ViewCommand command, FocusPane focus, bool documentHasSelection) const;
+    // The cell of the infoitem of the table focus's value; nullptr on no stored,
+    // unshaded value.
+    const InfoitemCell* tableInfoitem() const;
+    // The cell of the infoitem the focus of the active mode is on, when that
+    // infoitem is stored and its cell usable.
+    const InfoitemCell* focusedInfoitem() const;
+    std::optional<FocusedConcept> tableConcept(const PartWording& wording, bool rowObject) const;
     // Builds lines from infoitems with a cancellable progress window; nothing when
     // the user cancelled.
     std::optional<std::vector<SpokenLine>>

@@ -4,7 +4,9 @@
 #include "model/InfoitemCell.h"
 #include "model/InternalError.h"
 #include "model/UserPort.h"
+#include "panes/CFriso.h"
 #include "panes/CViga.h"
+#include "panes/CVisMuro.h"
 #include "panes/CVisPared.h"
 #include "panes/ViewHost.h"
 #include "resources/UiTexts.h"
@@ -36,7 +38,7 @@ private:
     QFontMetrics body_;
 };
 
-// The panes of table and card mode until those modes are built: an empty white
+// The pane of card mode until that mode is built: an empty white
 // body that can hold the keyboard focus, so that switching modes keeps the focus in
 // the view, and that gives it back to the phrase bar with Esc as every body does.
 class EmptyPane : public QWidget {
@@ -70,12 +72,12 @@ private:
 CTavloVis::CTavloVis(CTavloDoc& document, ViewHost& host, QWidget* parent)
     : QWidget(parent), document_(document), host_(host),
       cardPane_(new EmptyPane(host, this, QStringLiteral("cardPane"), Qt::StrongFocus)),
-      tableHeader_(new EmptyPane(host, this, QStringLiteral("tableHeader"), Qt::NoFocus)),
-      tableBody_(new EmptyPane(host, this, QStringLiteral("tableBody"), Qt::StrongFocus)),
+      tableHeader_(new CFriso(*this, this)), tableBody_(new CVisMuro(*this, this)),
       header_(new CViga(*this, this)), body_(new CVisPared(*this, this)) {
     setFocusPolicy(Qt::StrongFocus);
     setProperty("helpPage", QStringLiteral("views.html"));
     connect(body_, &CVisPared::horizontalOffsetChanged, header_, &CViga::setOffset);
+    connect(tableBody_, &CVisMuro::horizontalOffsetChanged, tableHeader_, &CFriso::setOffset);
     document_.addView(this);
     layoutPanes();
 }
@@ -102,7 +104,10 @@ void CTavloVis::layoutPanes() {
     cardPane_->setGeometry(0, 0, w, h);
     body_->setFont(host_.bodyFont());
     header_->setFont(host_.barFont());
+    tableBody_->setFont(host_.bodyFont());
+    tableHeader_->setFont(host_.barFont());
     body_->refreshScrollBars();
+    tableBody_->refreshScrollBars();
 }
 
 void CTavloVis::resizeEvent(QResizeEvent* event) {
@@ -139,7 +144,8 @@ void CTavloVis::focusInEvent(QFocusEvent* event) {
     // The view passes the keyboard focus on: to the body of its mode while it shows
     // lines, else to the phrase bar. Neither hands it back, so this never bounces.
     QWidget* body = bodyPane(mode());
-    if (!lines().empty() && body->isVisibleTo(this)) {
+    const bool shows = mode() == ViewMode::Spoken ? !lines().empty() : !table().empty();
+    if (shows && body->isVisibleTo(this)) {
         body->setFocus(event->reason());
     } else {
         host_.focusPhraseBar();
@@ -152,6 +158,7 @@ void CTavloVis::setMode(ViewMode mode, bool focusFollows) {
     }
     QWidget* focused = QApplication::focusWidget();
     const bool focusInView = focused != nullptr && (focused == this || isAncestorOf(focused));
+    const ViewMode old = model_.mode();
     model_.setMode(mode);
     host_.port().postStatusMessage({});
     // The new panes are shown and take the keyboard focus before the old ones are
@@ -172,15 +179,15 @@ void CTavloVis::setMode(ViewMode mode, bool focusFollows) {
             }
         }
     }
-    if (lines().empty()) {
+    if (lines().empty() || table().empty()) {
         return;
     }
-    // The table and card models do not hold infoitems yet, so the focus that could
-    // follow is the spoken one; the user is told when it was on no data.
-    if (focusFollows && !model_.focusOnData()) {
+    if (focusFollows && !model_.carryFocus(old, mode)) {
         host_.port().postStatusMessage(ui_text::kFocusNotOnData);
     }
-    emit focusChanged();
+    refreshPanes();
+    body_->ensureFocusVisible();
+    tableBody_->ensureFocusVisible();
 }
 
 QString CTavloVis::partText(const InfoitemCell& cell, PartCode code) const {
@@ -208,6 +215,9 @@ FocusPane CTavloVis::focusPane() const {
     if (focused == header_) {
         return FocusPane::SpokenHeader;
     }
+    if (focused == tableHeader_) {
+        return FocusPane::TableHeader;
+    }
     if (focused == tableBody_) {
         return FocusPane::TableBody;
     }
@@ -218,13 +228,21 @@ FocusPane CTavloVis::focusPane() const {
 }
 
 bool CTavloVis::isEnabled(ViewCommand command) const {
-    return model_.isEnabled(command, focusPane(), document_.hasSelection());
+    return isEnabled(command, focusPane());
+}
+
+bool CTavloVis::isEnabled(ViewCommand command, FocusPane from) const {
+    return model_.isEnabled(command, from, document_.hasSelection());
 }
 
 void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     UserPort& port = host_.port();
     port.postStatusMessage({});
     if (!model_.isEnabled(command, from.value_or(focusPane()), document_.hasSelection())) {
+        return;
+    }
+    if (mode() == ViewMode::Table) {
+        runTableCommand(command);
         return;
     }
     switch (command) {
@@ -295,7 +313,123 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     case ViewCommand::Rectify:
     case ViewCommand::Evolve:
     case ViewCommand::CopyView:
+    case ViewCommand::TotalColumn:
+    case ViewCommand::ExchangeLeft:
+    case ViewCommand::ExchangeRight:
+    case ViewCommand::GroupTable:
         return;
+    }
+}
+
+void CTavloVis::runTableCommand(ViewCommand command) {
+    TableModel& table = model_.table();
+    const FontMeasurer measure(host_.barFont(), host_.bodyFont());
+    switch (command) {
+    case ViewCommand::Toggle:
+        toggle();
+        return;
+    case ViewCommand::DeselectAll:
+        deselectAll();
+        return;
+    case ViewCommand::Destroy:
+        model_.destroy(document_);
+        return;
+    case ViewCommand::CopyConcept:
+        copyConcept();
+        return;
+    case ViewCommand::PasteConcept:
+        model_.pasteConcept(document_, concept_clipboard::read());
+        return;
+    case ViewCommand::CleanView:
+        cleanView();
+        return;
+    case ViewCommand::Hide:
+        table.hide();
+        afterTableChange({});
+        return;
+    case ViewCommand::ExchangeUp:
+    case ViewCommand::ExchangeDown:
+        table.exchangeLine(command == ViewCommand::ExchangeUp);
+        afterTableChange({});
+        return;
+    case ViewCommand::ExchangeLeft:
+    case ViewCommand::ExchangeRight:
+        table.exchangeColumn(command == ViewCommand::ExchangeLeft);
+        afterTableChange({});
+        return;
+    case ViewCommand::Wider:
+    case ViewCommand::Narrower:
+        changeTableWidth(table.focus().column,
+                         (command == ViewCommand::Wider ? 1 : -1) * host_.bodyCharWidth());
+        return;
+    case ViewCommand::PixelWider:
+    case ViewCommand::PixelNarrower:
+        changeTableWidth(table.focus().column, command == ViewCommand::PixelWider ? 1 : -1);
+        return;
+    case ViewCommand::TotalColumn:
+        table.toggleTotal(measure);
+        afterTableChange({});
+        return;
+    case ViewCommand::Refresh:
+        table.refresh();
+        afterTableChange({});
+        return;
+    case ViewCommand::GroupTable: {
+        // The body gives the keyboard focus to the phrase bar while the tables are
+        // made, and takes it back.
+        const bool hadFocus = tableBody_->hasFocus();
+        if (hadFocus) {
+            host_.focusPhraseBar();
+        }
+        try {
+            table.groupTable(lines().lines(), measure, wording(), &host_.port());
+        } catch (const std::exception& error) {
+            showFailure(error);
+        }
+        afterTableChange({});
+        if (hadFocus) {
+            tableBody_->setFocus();
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CTavloVis::afterTableChange(const std::string& status) {
+    if (!status.empty()) {
+        host_.port().postStatusMessage(status);
+    }
+    tableBody_->refreshScrollBars();
+    tableBody_->ensureFocusVisible();
+    tableHeader_->update();
+    emit focusChanged();
+}
+
+void CTavloVis::setTableFocus(int line, int column) {
+    afterTableChange(model_.table().setFocus(line, column));
+}
+
+void CTavloVis::tableFocusDown() {
+    afterTableChange(model_.table().focusDown());
+}
+
+void CTavloVis::changeTableWidth(int column, int change) {
+    TableModel& table = model_.table();
+    afterTableChange(table.setWidth(column, table.width(column) + change));
+}
+
+void CTavloVis::sortTable(int column, bool descending, bool addUp) {
+    host_.port().postStatusMessage({});
+    model_.table().sortBy(column, descending, addUp, wording());
+    afterTableChange({});
+}
+
+void CTavloVis::copyTableConcept(bool rowObject) {
+    host_.port().postStatusMessage({});
+    if (isEnabled(ViewCommand::CopyConcept, FocusPane::TableBody)) {
+        copyConcept(rowObject);
     }
 }
 
@@ -319,8 +453,9 @@ void CTavloVis::changeFocusedWidth(int change) {
     }
 }
 
-void CTavloVis::copyConcept() {
-    const std::optional<ViewModel::FocusedConcept> copied = model_.focusedConcept(wording());
+void CTavloVis::copyConcept(bool rowObject) {
+    const std::optional<ViewModel::FocusedConcept> copied =
+        model_.focusedConcept(wording(), rowObject);
     if (!copied) {
         return;
     }
@@ -371,6 +506,8 @@ void CTavloVis::refreshPanes() {
     body_->refreshScrollBars();
     body_->viewport()->update();
     header_->update();
+    tableBody_->refreshScrollBars();
+    tableHeader_->update();
     emit focusChanged();
 }
 

@@ -11,8 +11,10 @@
 
 namespace tavlo {
 
+class CFriso;
 class CTavloDoc;
 class CViga;
+class CVisMuro;
 class CVisPared;
 class ViewHost;
 
@@ -60,8 +62,11 @@ public:
 
     CViga* spokenHeader() const { return header_; }
     CVisPared* spokenBody() const { return body_; }
-    QWidget* tableHeader() const { return tableHeader_; }
-    QWidget* tableBody() const { return tableBody_; }
+    CFriso* tableHeader() const { return tableHeader_; }
+    CVisMuro* tableBody() const { return tableBody_; }
+    const TableModel& table() const { return model_.table(); }
+    // What the parts and cells are written with now.
+    PartWording partWording() const { return wording(); }
     QWidget* cardPane() const { return cardPane_; }
 
     // The view's commands: whether each may run now (with the keyboard focus where
@@ -69,6 +74,7 @@ public:
     // belong to the main window, which knows every view.
     FocusPane focusPane() const;
     bool isEnabled(ViewCommand command) const;
+    bool isEnabled(ViewCommand command, FocusPane from) const;
     // `from` names the pane whose key or menu asked, when one did.
     void runCommand(ViewCommand command, std::optional<FocusPane> from = std::nullopt);
     bool howOld() const { return model_.howOld(); }
@@ -91,6 +97,15 @@ public:
     // focus where it can be shown.
     void changeWidth(int column, PartCode part, int change);
     const SpokenSortOrder& sortOrder() const { return model_.sortOrder(); }
+
+    // Table mode: the focus put on a grid cell (clamped into the grid), Down (a new
+    // group below the last table), a sub-column's width, Space on a lower header
+    // item, Ctrl+C (the datum) and Ctrl+Shift+C (the row's object).
+    void setTableFocus(int line, int column);
+    void tableFocusDown();
+    void changeTableWidth(int column, int change);
+    void sortTable(int column, bool descending, bool addUp);
+    void copyTableConcept(bool rowObject);
 
     // Measures every part of every line against the column widths.
     void remeasureAll();
@@ -116,7 +131,10 @@ private:
     // Wider, Narrower and their pixel forms: the header bar's focused item while the
     // bar has the keyboard focus, else the body's focused part.
     void changeFocusedWidth(int change);
-    void copyConcept();
+    void copyConcept(bool rowObject = false);
+    // Posts a status text the model returned, when there is one, and repaints.
+    void afterTableChange(const std::string& status);
+    void runTableCommand(ViewCommand command);
     // Shows a failure a command met: the engine's as it is, any other as an
     // internal error.
     void showFailure(const std::exception& error);
@@ -130,8 +148,8 @@ private:
     bool attached_ = true;
     ViewModel model_;
     QWidget* cardPane_;
-    QWidget* tableHeader_;
-    QWidget* tableBody_;
+    CFriso* tableHeader_;
+    CVisMuro* tableBody_;
     CViga* header_;
     CVisPared* body_;
 };

@@ -80,10 +80,13 @@ TEST_F(ViewModelTest, ChangesOfTheBaseShadeReplaceReviveAndForgetCells) {
     EXPECT_EQ(model.lines().line(2)->cells[0].infoitem, weight);
 }
 
-TEST_F(ViewModelTest, StatusTextsAreEmptyOutsideSpokenModeOrWithoutLines) {
+TEST_F(ViewModelTest, StatusTextsFollowTheModeAndAreEmptyWithoutLines) {
     EXPECT_EQ(model.positionText(), "");
     ASSERT_TRUE(show({colour}, true));
     model.setMode(ViewMode::Table);
+    EXPECT_EQ(model.positionText(), model.table().positionText());
+    EXPECT_EQ(model.kindText(), model.table().kindText());
+    model.setMode(ViewMode::Card);
     EXPECT_EQ(model.positionText(), "");
     EXPECT_EQ(model.kindText(), "");
 }

@@ -1,0 +1,359 @@
+#include "panes/CVisMuro.h"
+
+#include "document/CTavloDoc.h"
+#include "model/UserPort.h"
+#include "panes/CFriso.h"
+#include "panes/CTavloVis.h"
+#include "panes/ViewHost.h"
+#include "resources/UiTexts.h"
+#include "views/TableModel.h"
+#include "views/ViewCommands.h"
+#include "widgets/CommandTips.h"
+#include "widgets/QtText.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace tavlo {
+
+namespace {
+
+const QColor kShaded(192, 192, 192);
+const QColor kSelectedInfoitem(255, 255, 0);
+const QColor kTotal(240, 240, 240);
+const QColor kRule(216, 216, 216);
+const QColor kRowRule(160, 160, 160);
+
+} // namespace
+
+CVisMuro::CVisMuro(CTavloVis& view, QWidget* parent) : QAbstractScrollArea(parent), view_(view) {
+    setObjectName(QStringLiteral("tableBody"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    viewport()->setPalette(palette);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &CVisMuro::horizontalOffsetChanged);
+    hide();
+}
+
+int CVisMuro::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
+void CVisMuro::refreshScrollBars() {
+    const TableModel& table = view_.table();
+    const int lineHeight = view_.host().bodyLineHeight();
+    const int height = table.totalHeight(lineHeight);
+    verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+    verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
+    verticalScrollBar()->setSingleStep(lineHeight);
+    horizontalScrollBar()->setRange(0, std::max(0, table.totalWidth() - viewport()->width()));
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+    horizontalScrollBar()->setSingleStep(3 * std::max(1, view_.host().bodyCharWidth()));
+    viewport()->update();
+}
+
+void CVisMuro::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    refreshScrollBars();
+}
+
+int CVisMuro::lineAt(int y) const {
+    const TableModel& table = view_.table();
+    const int lineHeight = view_.host().bodyLineHeight();
+    const int at = y + verticalScrollBar()->value();
+    for (int line = 1; line <= table.lineCount(); ++line) {
+        const int top = table.lineTop(line, lineHeight);
+        if (at >= top && at < top + lineHeight) {
+            return line;
+        }
+    }
+    return 0;
+}
+
+int CVisMuro::columnAt(int x) const {
+    const TableModel& table = view_.table();
+    const int at = x + horizontalScrollBar()->value();
+    for (int column = 1; column <= table.columnCount(); ++column) {
+        const int left = table.columnLeft(column);
+        if (at >= left && at < left + table.width(column)) {
+            return column;
+        }
+    }
+    return 0;
+}
+
+void CVisMuro::paintEvent(QPaintEvent*) {
+    const TableModel& table = view_.table();
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const int lineHeight = view_.host().bodyLineHeight();
+    const int dx = horizontalScrollBar()->value();
+    const int dy = verticalScrollBar()->value();
+    const TableFocus& focus = table.focus();
+    const PartWording wording = view_.partWording();
+    CTavloDoc& document = view_.document();
+    for (int line = 1; line <= table.lineCount(); ++line) {
+        const int y = table.lineTop(line, lineHeight) - dy;
+        if (y + lineHeight < 0) {
+            continue;
+        }
+        if (y > viewport()->height()) {
+            break;
+        }
+        const LineBorder border = table.topBorder(line);
+        for (int column = 1; column <= table.columnCount(); ++column) {
+            const int x = table.columnLeft(column) - dx;
+            const int w = table.width(column);
+            if (w <= 0 || x + w < 0 || x > viewport()->width()) {
+                continue;
+            }
+            const QRect rect(x, y, w, lineHeight);
+            const GridCell cell = table.cell(line, column, wording);
+            const bool focused = focus.line == line && focus.column == column;
+            QColor background = cell.total ? kTotal : QColor(Qt::white);
+            if (cell.shaded) {
+                background = kShaded;
+            } else if (cell.value != nullptr && document.isInfoitemSelected(cell.value->infoitem)) {
+                background = kSelectedInfoitem;
+            }
+            if (focused && hasFocus()) {
+                background = Qt::black;
+            }
+            painter.fillRect(rect, background);
+            painter.setPen(kRule);
+            painter.drawLine(rect.topRight(), rect.bottomRight());
+            if (border != LineBorder::None) {
+                painter.setPen(border == LineBorder::Table ? Qt::black : kRowRule);
+                painter.drawLine(rect.topLeft(), rect.topRight());
+            }
+            if (focused && !hasFocus()) {
+                painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+                painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            }
+            if (cell.shaded || cell.text.empty()) {
+                continue;
+            }
+            painter.setPen(focused && hasFocus() ? Qt::white : Qt::black);
+            painter.save();
+            painter.setClipRect(rect);
+            painter.drawText(rect.adjusted(3, 0, -4, 0),
+                             (cell.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                             qt(cell.text));
+            painter.restore();
+        }
+    }
+}
+
+void CVisMuro::ensureFocusVisible() {
+    const TableModel& table = view_.table();
+    const TableFocus& focus = table.focus();
+    if (!focus.isSet()) {
+        return;
+    }
+    const int lineHeight = view_.host().bodyLineHeight();
+    const int top = table.lineTop(focus.line, lineHeight);
+    const int dy = verticalScrollBar()->value();
+    if (top < dy) {
+        verticalScrollBar()->setValue(top);
+    } else if (top + lineHeight > dy + viewport()->height()) {
+        verticalScrollBar()->setValue(top + lineHeight - viewport()->height());
+    }
+    if (focus.column > 0) {
+        const int left = table.columnLeft(focus.column);
+        const int right = left + table.width(focus.column);
+        const int dx = horizontalScrollBar()->value();
+        if (left < dx) {
+            horizontalScrollBar()->setValue(left);
+        } else if (right > dx + viewport()->width()) {
+            horizontalScrollBar()->setValue(std::min(left, right - viewport()->width()));
+        }
+    }
+}
+
+void CVisMuro::moveFocus(int line, int column) {
+    view_.setTableFocus(line, column);
+}
+
+bool CVisMuro::runEditKey(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+    const auto run = [this](ViewCommand command) {
+        view_.runCommand(command, FocusPane::TableBody);
+        return true;
+    };
+    switch (event->key()) {
+    case Qt::Key_Space:
+        return mods == Qt::NoModifier && run(ViewCommand::Toggle);
+    case Qt::Key_Delete:
+        if (mods == Qt::NoModifier || ctrl) {
+            return run(ctrl ? ViewCommand::Hide : ViewCommand::Destroy);
+        }
+        return false;
+    case Qt::Key_Insert:
+        // The in-place editor, which Ins opens, is not there yet.
+        return true;
+    case Qt::Key_C:
+        if (ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            view_.copyTableConcept(mods & Qt::ShiftModifier);
+            return true;
+        }
+        return false;
+    case Qt::Key_V:
+        return (ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier)) &&
+               run(ViewCommand::PasteConcept);
+    case Qt::Key_X:
+        if (ctrl) {
+            view_.host().port().postStatusMessage(ui_text::kCantCutToClipboard);
+            return true;
+        }
+        return false;
+    case Qt::Key_H:
+        return ctrl && run(ViewCommand::Refresh);
+    case Qt::Key_T:
+        return ctrl && run(ViewCommand::GroupTable);
+    case Qt::Key_Plus:
+        return (mods & ~Qt::ShiftModifier) == Qt::NoModifier && run(ViewCommand::TotalColumn);
+    default:
+        return false;
+    }
+}
+
+void CVisMuro::keyPressEvent(QKeyEvent* event) {
+    if (runEditKey(event)) {
+        return;
+    }
+    const TableModel& table = view_.table();
+    const TableFocus focus = table.focus();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int page = std::max(1, viewport()->height() / std::max(1, view_.host().bodyLineHeight()));
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (shift) {
+            view_.runCommand(ViewCommand::ExchangeUp, FocusPane::TableBody);
+        } else {
+            moveFocus(focus.line - 1, focus.column);
+        }
+        return;
+    case Qt::Key_Down:
+        if (shift) {
+            view_.runCommand(ViewCommand::ExchangeDown, FocusPane::TableBody);
+        } else {
+            view_.tableFocusDown();
+        }
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step = event->key() == Qt::Key_Left ? -1 : 1;
+        if (ctrl) {
+            view_.changeTableWidth(focus.column,
+                                   step * (shift ? view_.host().bodyCharWidth() : 1));
+        } else {
+            moveFocus(focus.line, focus.column + step);
+        }
+        return;
+    }
+    case Qt::Key_Home:
+        moveFocus(ctrl ? 1 : focus.line, 1);
+        return;
+    case Qt::Key_End:
+        moveFocus(ctrl ? table.lineCount() : focus.line, table.columnCount());
+        return;
+    case Qt::Key_PageUp:
+        moveFocus(focus.line - page, focus.column);
+        return;
+    case Qt::Key_PageDown:
+        moveFocus(focus.line + page, focus.column);
+        return;
+    case Qt::Key_Tab:
+        view_.tableHeader()->setFocus();
+        return;
+    case Qt::Key_Escape:
+        view_.host().focusPhraseBar();
+        return;
+    case Qt::Key_Menu:
+        showContextMenu(QPoint(0, 0));
+        return;
+    case Qt::Key_F10:
+        if (event->modifiers() == Qt::ShiftModifier) {
+            showContextMenu(QPoint(0, 0));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CVisMuro::mousePressEvent(QMouseEvent* event) {
+    setFocus();
+    const QPoint at = event->position().toPoint();
+    const int line = lineAt(at.y());
+    const int column = columnAt(at.x());
+    if (line > 0 && column > 0) {
+        moveFocus(line, column);
+    }
+}
+
+void CVisMuro::contextMenuEvent(QContextMenuEvent* event) {
+    showContextMenu(event->pos());
+}
+
+void CVisMuro::showContextMenu(const QPoint& at) {
+    QMenu menu(this);
+    for (const ViewCommandCaption& entry : kTableMenuCommands) {
+        QAction* action = menu.addAction(qt(entry.caption));
+        action->setEnabled(view_.isEnabled(entry.command, FocusPane::TableBody));
+        const ViewCommand command = entry.command;
+        connect(action, &QAction::triggered, this,
+                [this, command] { view_.runCommand(command, FocusPane::TableBody); });
+    }
+    menu.addSeparator();
+    for (const ViewCommandCaption& entry : kEditMenuCommands) {
+        switch (entry.command) {
+        case ViewCommand::Toggle:
+        case ViewCommand::Destroy:
+        case ViewCommand::Hide:
+        case ViewCommand::CopyConcept:
+        case ViewCommand::PasteConcept: {
+            QAction* action = menu.addAction(qt(entry.caption));
+            action->setEnabled(view_.isEnabled(entry.command, FocusPane::TableBody));
+            const ViewCommand command = entry.command;
+            connect(action, &QAction::triggered, this,
+                    [this, command] { view_.runCommand(command, FocusPane::TableBody); });
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    setStatusTips(menu);
+    menu.exec(viewport()->mapToGlobal(at));
+}
+
+void CVisMuro::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+    view_.tableHeader()->update();
+}
+
+void CVisMuro::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+    view_.tableHeader()->update();
+}
+
+bool CVisMuro::focusNextPrevChild(bool) {
+    return false; // Tab goes to the header strip (keyPressEvent)
+}
+
+} // namespace tavlo
