@@ -242,7 +242,8 @@ public:
     // Puts the focus on the cell that shows an infoitem, in the given sub-column;
     // false when no grid line shows it.
     bool focusInfoitem(std::int32_t infoitem, SubColumn sub);
-    // "Line: r/R   Group: t/T" (the row within its table) and the kind of the
+    // "Line: l/L   Group: t/T" (the grid line within its table, and the table
+    // among those with objects; "??" on a new empty group) and the kind of the
     // focused item; empty without tables.
     std::string positionText() const;
     std::string kindText() const;
