@@ -306,8 +306,14 @@ const InfoitemCell* ViewModel::tableInfoitem() const {
 }
 
 bool ViewModel::carryFocus(ViewMode from, ViewMode to) {
+    // The mode has switched already: the spoken focus is read whatever the mode.
     const auto spokenCell = [&]() -> const InfoitemCell* {
-        return canToggle() ? lines_.line(lines_.focus().line)->cell(lines_.focus().cell) : nullptr;
+        const SpokenLine* line = lines_.line(lines_.focus().line);
+        if (line == nullptr || !cellUsable(*line, lines_.focus().cell)) {
+            return nullptr;
+        }
+        const InfoitemCell* cell = line->cell(lines_.focus().cell);
+        return cell->infoitem != kNoStoredInfoitem ? cell : nullptr;
     };
     if (from == ViewMode::Spoken && to == ViewMode::Table) {
         const InfoitemCell* cell = spokenCell();

@@ -44,7 +44,8 @@ QStringList CFriso::upperTexts() const {
 
 QStringList CFriso::lowerTexts() const {
     QStringList texts;
-    for (const HeaderItem& item : view_.table().lowerHeader(view_.host().specialWords(), hasFocus())) {
+    for (const HeaderItem& item :
+         view_.table().lowerHeader(view_.host().specialWords(), hasFocus())) {
         texts << qt(item.text);
     }
     return texts;
@@ -65,7 +66,13 @@ void CFriso::paintEvent(QPaintEvent*) {
                 painter.setPen(palette().buttonText().color());
                 painter.save();
                 painter.setClipRect(cell);
-                painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter, qt(item.text));
+                // A text wider than its item starts at its left edge, so that the
+                // marks in front of it stay in sight.
+                const QRect room = cell.adjusted(2, 0, -2, 0);
+                const QString text = qt(item.text);
+                const bool fits = painter.fontMetrics().horizontalAdvance(text) <= room.width();
+                painter.drawText(room, (fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+                                 text);
                 painter.restore();
             }
             x += item.width;
@@ -84,8 +91,7 @@ void CFriso::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: {
         const int step = event->key() == Qt::Key_Left ? -1 : 1;
         if (ctrl) {
-            view_.changeTableWidth(focus.column,
-                                   step * (shift ? view_.host().bodyCharWidth() : 1));
+            view_.changeTableWidth(focus.column, step * (shift ? view_.host().bodyCharWidth() : 1));
         } else if (shift) {
             view_.runCommand(step < 0 ? ViewCommand::ExchangeLeft : ViewCommand::ExchangeRight,
                              FocusPane::TableHeader);

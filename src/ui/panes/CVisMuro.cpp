@@ -254,8 +254,7 @@ void CVisMuro::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Right: {
         const int step = event->key() == Qt::Key_Left ? -1 : 1;
         if (ctrl) {
-            view_.changeTableWidth(focus.column,
-                                   step * (shift ? view_.host().bodyCharWidth() : 1));
+            view_.changeTableWidth(focus.column, step * (shift ? view_.host().bodyCharWidth() : 1));
         } else {
             moveFocus(focus.line, focus.column + step);
         }
