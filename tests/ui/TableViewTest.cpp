@@ -6,12 +6,14 @@
 #include "panes/CVisPared.h"
 #include "resources/UiTexts.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace tavlo::test {
 namespace {
 
-// One person with two names and a town: one row whose name column has two lines.
+// Three persons (each fact makes its own object): three tables.
 class TableViewTest : public UiTest {
 protected:
     void SetUp() override {
@@ -31,6 +33,30 @@ protected:
     }
 
     CVisMuro* body() { return view->tableBody(); }
+    // The datum sub-column of an attribute, and the grid line showing an infoitem.
+    int datumColumn(const char* attribute) const {
+        const TableModel& table = view->table();
+        for (int column = 1; column <= table.columnCount(); column += 3) {
+            if (table.attributeColumn(column)->text == attribute) {
+                return column;
+            }
+        }
+        return 0;
+    }
+    int lineOf(std::int32_t infoitem, int column) const {
+        const TableModel& table = view->table();
+        for (int line = 1; line <= table.lineCount(); ++line) {
+            const TableValue* value = table.valueAt(line, column);
+            if (value != nullptr && value->infoitem == infoitem) {
+                return line;
+            }
+        }
+        return 0;
+    }
+    void switchToTable() {
+        QTest::keyClick(view->spokenBody(), Qt::Key_2, Qt::ControlModifier);
+        body()->setFocus();
+    }
     QString text(std::string_view core) { return QString::fromUtf8(core.data(), core.size()); }
 
     CTavloDoc* document = nullptr;
@@ -56,8 +82,7 @@ TEST_F(TableViewTest, ShiftSwitchingCarriesTheFocusAndTheStripNamesTheColumns) {
 }
 
 TEST_F(TableViewTest, DownOnTheLastLineMakesOneNewGroup) {
-    QTest::keyClick(view->spokenBody(), Qt::Key_2, Qt::ControlModifier);
-    body()->setFocus();
+    switchToTable();
     const int tables = static_cast<int>(view->table().tables().size());
     for (int i = 0; i < view->table().lineCount() + 2; ++i) {
         QTest::keyClick(body(), Qt::Key_Down);
@@ -68,8 +93,7 @@ TEST_F(TableViewTest, DownOnTheLastLineMakesOneNewGroup) {
 }
 
 TEST_F(TableViewTest, ToggleAndDestroyActOnTheFocusedCell) {
-    QTest::keyClick(view->spokenBody(), Qt::Key_2, Qt::ControlModifier);
-    body()->setFocus();
+    switchToTable();
     // The first value of the grid, whatever the order of the tables.
     view->setTableFocus(1, 1);
     const TableValue* value = view->table().valueAt(1, 1);
@@ -86,6 +110,36 @@ TEST_F(TableViewTest, ToggleAndDestroyActOnTheFocusedCell) {
     EXPECT_TRUE(view->table().hasShadedValues());
     QTest::keyClick(body(), Qt::Key_H, Qt::ControlModifier); // Refresh
     EXPECT_FALSE(view->table().hasShadedValues());
+}
+
+TEST_F(TableViewTest, AConceptPastedOnAnEmptyCellIsRecordedForTheRowsObject) {
+    switchToTable();
+    const int town = datumColumn("town");
+    const int name = datumColumn("name");
+    view->setTableFocus(lineOf(ids[1], town), town); // Ribadeo
+    QTest::keyClick(body(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Ribadeo"));
+    QTest::keyClick(body(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a person"));
+    QTest::keyClick(body(), Qt::Key_C, Qt::ControlModifier);
+
+    // Ann's row has no town: pasting records one for her.
+    const int annLine = lineOf(ids[0], name);
+    view->setTableFocus(annLine, town);
+    clock.advance(5);
+    QTest::keyClick(body(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(statusText(), QStringLiteral("Concept pasted."));
+    const int line = lineOf(ids[0], name);
+    const TableValue* pasted = view->table().valueAt(line, town);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->text, "Ribadeo");
+    EXPECT_EQ(document->infoBase().readInfoitem(pasted->infoitem)->node,
+              document->infoBase().readInfoitem(ids[0])->node);
+
+    // Append all of that row's object (Shift+Ins) shows her name and town again.
+    const int lines = view->lines().lineCount();
+    QTest::keyClick(body(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(view->lines().lineCount(), lines + 2);
 }
 
 } // namespace

@@ -201,6 +201,12 @@ public:
     // cannot take that role, the same concept, or a refused or failed change (which
     // is shown).
     bool replaceConcept(std::int32_t infoitem, ConceptRole role, std::int32_t number);
+    // Records, as one change valid for ever, that the object `node` (a link id; 0
+    // for a new object of `nodeEntity`) has the concept `number` as datum of the
+    // attribute `stem`. Returns the new infoitem, or 0 when nothing was recorded
+    // (a refused or failed change is shown).
+    std::int32_t recordInfoitem(std::int32_t node, std::int32_t nodeEntity, std::int32_t stem,
+                                std::int32_t number);
 
     // --- Views -------------------------------------------------------------------
 

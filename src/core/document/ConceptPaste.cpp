@@ -2,6 +2,8 @@
 
 #include "document/CTavloDoc.h"
 #include "document/History.h"
+#include "model/Moment.h"
+#include "model/NumberInterval.h"
 #include "model/UserPort.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
@@ -69,6 +71,37 @@ bool CTavloDoc::replaceConcept(std::int32_t infoitem, ConceptRole role, std::int
     hint.changedIds = {{infoitem, replacement}};
     updateAllViews(hint);
     return true;
+}
+
+std::int32_t CTavloDoc::recordInfoitem(std::int32_t node, std::int32_t nodeEntity,
+                                       std::int32_t stem, std::int32_t number) {
+    if (!isOpen() || !isConceptOfBase(number) || stem <= 0) {
+        return 0;
+    }
+    std::optional<Refusal> refusal;
+    std::int32_t id = 0;
+    ChangeGroupGuard group(ibStore_);
+    try {
+        if (node == 0) {
+            node = ibStore_.findOrAddLink(NumberInterval::kInfinity, nodeEntity);
+        }
+        id = ibStore_.addInfoitem(this, node, stem, number, kSinceAlways, kForEver,
+                                  clockMoment(clock_));
+        std::vector<std::int32_t> shown{id};
+        refusal = ibStore_.endChangeGroup(port_, format_, this, &shown);
+        id = shown.front();
+    } catch (const std::exception& failure) {
+        group.cancel();
+        showFailure(failure);
+        return 0;
+    }
+    if (refusal) {
+        group.cancel();
+        port_.postStatusMessage(refusal->text);
+        return 0;
+    }
+    group.release();
+    return id;
 }
 
 } // namespace tavlo

@@ -257,10 +257,11 @@ bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
         return true;
     case ViewCommand::DeselectAll:
         return documentHasSelection;
+    case ViewCommand::PasteConcept:
+        return inBody && (tableInfoitem() != nullptr || canPasteIntoEmptyCell(focus));
     case ViewCommand::Toggle:
     case ViewCommand::Destroy:
     case ViewCommand::CopyConcept:
-    case ViewCommand::PasteConcept:
         return inBody && tableInfoitem() != nullptr;
     case ViewCommand::Hide:
         return inBody;
@@ -278,6 +279,8 @@ bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
     case ViewCommand::FindPrevious:
         // Searching the grid cells comes with the table search.
     case ViewCommand::AppendAll:
+        // Shift may take the row's object where the cell shows none.
+        return inBody && (tableInfoitem() != nullptr || tableRowObject() != 0);
     case ViewCommand::HowOld:
     case ViewCommand::Insert:
     case ViewCommand::Append:
@@ -458,13 +461,26 @@ void ViewModel::refresh() {
 }
 
 bool ViewModel::appendAll(CIbStore& store, UserPort& port, const TextMeasurer& measure,
-                          const PartWording& wording) {
-    if (mode_ != ViewMode::Spoken || !lines_.admitsAtFocus(SpokenOperation::AppendAll)) {
+                          const PartWording& wording, bool objectSide) {
+    std::int32_t number = 0;
+    if (mode_ == ViewMode::Table) {
+        // The focused value's infoitem, as the spoken lines show it: its datum, or
+        // with Shift its object; on a cell without one, Shift takes the row's object.
+        const InfoitemCell* cell = tableInfoitem();
+        if (cell != nullptr) {
+            number = objectSide ? -cell->record.node : cell->record.leaf;
+            focusCellOf(cell->infoitem);
+        } else if (objectSide) {
+            number = tableRowObject();
+        }
+    } else if (mode_ == ViewMode::Spoken && lines_.admitsAtFocus(SpokenOperation::AppendAll)) {
+        number = conceptOfPart(*lines_.line(lines_.focus().line)->cell(lines_.focus().cell),
+                               lines_.focus().part);
+    }
+    if (number == 0) {
         return false;
     }
     const SpokenFocus focus = lines_.focus();
-    const std::int32_t number =
-        conceptOfPart(*lines_.line(focus.line)->cell(focus.cell), focus.part);
     std::vector<RowSide> ofNode;
     std::vector<RowSide> withLeaf;
     store.rowsOfNode(number, ofNode);
@@ -493,11 +509,14 @@ bool ViewModel::appendAll(CIbStore& store, UserPort& port, const TextMeasurer& m
         columns_ = savedColumns;
         return false;
     }
-    int at = focus.line + 1;
+    // After the focused line; at the end when no line has the focus.
+    int at = focus.isSet() ? focus.line + 1 : lines_.lineCount() + 1;
     for (SpokenLine& line : *made) {
         lines_.insertLine(at++, std::move(line));
     }
-    lines_.setFocus(focus);
+    if (focus.isSet()) {
+        lines_.setFocus(focus);
+    }
     // The new lines sit among the old ones: the tables are grouped afresh.
     table_.regroup(lines_.lines(), 1, measure, wording, &port);
     return true;
@@ -534,11 +553,66 @@ std::optional<ViewModel::FocusedConcept> ViewModel::tableConcept(const PartWordi
     return FocusedConcept{value.leaf, valueText(value, SubColumn::Datum, wording)};
 }
 
-bool ViewModel::pasteConcept(CTavloDoc& document,
-                             const std::optional<ConceptReference>& clip) const {
+void ViewModel::focusCellOf(std::int32_t infoitem) {
+    for (int l = 1; l <= lines_.lineCount(); ++l) {
+        const SpokenLine& line = *lines_.line(l);
+        for (int c = 1; c <= line.cellCount(); ++c) {
+            const InfoitemCell& cell = *line.cell(c);
+            if (cell.infoitem == infoitem && !cell.shaded) {
+                lines_.setFocus({l, c, spokenPart(cell, SubColumn::Datum)});
+                return;
+            }
+        }
+    }
+}
+
+std::int32_t ViewModel::tableRowObject() const {
+    const TableFocus& focus = table_.focus();
+    if (!focus.isSet()) {
+        return 0;
+    }
+    const GridLine& at = table_.grid()[static_cast<std::size_t>(focus.line - 1)];
+    if (at.block < 0) {
+        return 0;
+    }
+    return -table_.tables()[static_cast<std::size_t>(at.table)]
+                .blocks[static_cast<std::size_t>(at.block)]
+                .objects[static_cast<std::size_t>(at.object)]
+                .node;
+}
+
+std::int32_t ViewModel::pasteIntoEmptyCell(CTavloDoc& document, std::int32_t number) const {
+    const TableFocus& focus = table_.focus();
+    const ColumnGroup* group = table_.groupOfColumn(focus.column);
+    const AttributeColumn* column = table_.attributeColumn(focus.column);
+    if (group == nullptr || column == nullptr || subColumnOf(focus.column) != SubColumn::Datum) {
+        return 0;
+    }
+    // The row's object when it is of the column's entity; else a new object of it.
+    std::int32_t node = 0;
+    const GridLine& at = table_.grid()[static_cast<std::size_t>(focus.line - 1)];
+    if (at.block >= 0) {
+        const ObjectEntry& object = table_.tables()[static_cast<std::size_t>(at.table)]
+                                        .blocks[static_cast<std::size_t>(at.block)]
+                                        .objects[static_cast<std::size_t>(at.object)];
+        node = object.entity == group->entity ? object.node : 0;
+    }
+    return document.recordInfoitem(node, group->entity, column->stem, number);
+}
+
+bool ViewModel::canPasteIntoEmptyCell(FocusPane focus) const {
+    const TableFocus& at = table_.focus();
+    return mode_ == ViewMode::Table && focus == FocusPane::TableBody && at.isSet() &&
+           table_.valueAt(at.line, at.column) == nullptr && !table_.grid()[at.line - 1].total &&
+           subColumnOf(at.column) == SubColumn::Datum;
+}
+
+bool ViewModel::pasteConcept(CTavloDoc& document, const std::optional<ConceptReference>& clip,
+                             std::int32_t* recorded) const {
     UserPort& port = document.port();
     const InfoitemCell* focused = focusedInfoitem();
-    if (focused == nullptr) {
+    const bool emptyCell = focused == nullptr && canPasteIntoEmptyCell(FocusPane::TableBody);
+    if (focused == nullptr && !emptyCell) {
         return false;
     }
     if (!clip) {
@@ -549,11 +623,26 @@ bool ViewModel::pasteConcept(CTavloDoc& document,
         port.postStatusMessage(ui_text::kConceptFromAnotherIb);
         return false;
     }
+    if (emptyCell) {
+        const std::int32_t id = pasteIntoEmptyCell(document, clip->number);
+        if (id == 0) {
+            return false;
+        }
+        if (recorded != nullptr) {
+            *recorded = id;
+        }
+        port.postStatusMessage(message(MessageId::ConceptPasted));
+        return true;
+    }
+    const InfoitemCell& cell = *focused;
     const SpokenFocus& focus = lines_.focus();
-    const InfoitemCell& cell = *lines_.line(focus.line)->cell(focus.cell);
-    const ConceptRole role = showsNode(cell, focus.part)    ? ConceptRole::Object
-                             : focus.part == kAttributePart ? ConceptRole::Attribute
-                                                            : ConceptRole::Datum;
+    // A table cell shows the datum.
+    ConceptRole role = ConceptRole::Datum;
+    if (mode_ != ViewMode::Table && showsNode(cell, focus.part)) {
+        role = ConceptRole::Object;
+    } else if (mode_ != ViewMode::Table && focus.part == kAttributePart) {
+        role = ConceptRole::Attribute;
+    }
     if (!document.replaceConcept(cell.infoitem, role, clip->number)) {
         return false;
     }

@@ -92,8 +92,11 @@ public:
     // Append all: every infoitem in which the focused part's concept takes part,
     // one line each, inserted after the focused line; the focus stays where it
     // is. False when not enabled, when the user cancelled or nothing was found.
+    // In table mode the concept is the focused value's datum, or with `objectSide`
+    // (Shift) its object, or the row's object on a cell without a value; the lines
+    // go after the spoken line of that value.
     bool appendAll(CIbStore& store, UserPort& port, const TextMeasurer& measure,
-                   const PartWording& wording);
+                   const PartWording& wording, bool objectSide = false);
 
     // Copy concept: the focused part's concept and the text it is shown with.
     struct FocusedConcept {
@@ -107,7 +110,11 @@ public:
     // the focused part's concept is the one on the clipboard (nothing there: no
     // concept in the format). What happened is posted or shown through the
     // document's user port. True when the base changed.
-    bool pasteConcept(CTavloDoc& document, const std::optional<ConceptReference>& clip) const;
+    // On an empty datum cell of table mode a new infoitem is recorded instead, for the
+    // row's object (a new object when the row has none of the column's entity);
+    // `recorded` then receives it, for the view to show.
+    bool pasteConcept(CTavloDoc& document, const std::optional<ConceptReference>& clip,
+                      std::int32_t* recorded = nullptr) const;
 
     // The "How old" switch, and its tooltip over a part: the moment the part's
     // infoitem was recorded, to the second. Empty while off, over a side, over a
@@ -181,6 +188,13 @@ private:
     // infoitem is stored and its cell usable.
     const InfoitemCell* focusedInfoitem() const;
     std::optional<FocusedConcept> tableConcept(const PartWording& wording, bool rowObject) const;
+    bool canPasteIntoEmptyCell(FocusPane focus) const;
+    // The spoken focus put on the first unshaded cell of an infoitem, on its datum.
+    void focusCellOf(std::int32_t infoitem);
+    // The object (as a concept) of the table focus's row; 0 on a total line or an
+    // empty group.
+    std::int32_t tableRowObject() const;
+    std::int32_t pasteIntoEmptyCell(CTavloDoc& document, std::int32_t number) const;
     // Builds lines from infoitems with a cancellable progress window; nothing when
     // the user cancelled.
     std::optional<std::vector<SpokenLine>>

@@ -253,14 +253,7 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
         deselectAll();
         return;
     case ViewCommand::AppendAll:
-        try {
-            if (model_.appendAll(document_.infoBase(), port,
-                                 FontMeasurer(host_.barFont(), host_.bodyFont()), wording())) {
-                refreshPanes();
-            }
-        } catch (const std::exception& error) {
-            showFailure(error);
-        }
+        appendAll(false);
         return;
     case ViewCommand::Destroy:
         model_.destroy(document_);
@@ -321,10 +314,26 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     }
 }
 
+void CTavloVis::appendAll(bool objectSide) {
+    try {
+        if (model_.appendAll(document_.infoBase(), host_.port(),
+                             FontMeasurer(host_.barFont(), host_.bodyFont()), wording(),
+                             objectSide)) {
+            refreshPanes();
+            tableBody_->ensureFocusVisible();
+        }
+    } catch (const std::exception& error) {
+        showFailure(error);
+    }
+}
+
 void CTavloVis::runTableCommand(ViewCommand command) {
     TableModel& table = model_.table();
     const FontMeasurer measure(host_.barFont(), host_.bodyFont());
     switch (command) {
+    case ViewCommand::AppendAll:
+        appendAll(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+        return;
     case ViewCommand::Toggle:
         toggle();
         return;
@@ -337,9 +346,16 @@ void CTavloVis::runTableCommand(ViewCommand command) {
     case ViewCommand::CopyConcept:
         copyConcept();
         return;
-    case ViewCommand::PasteConcept:
-        model_.pasteConcept(document_, concept_clipboard::read());
+    case ViewCommand::PasteConcept: {
+        std::int32_t recorded = 0;
+        if (model_.pasteConcept(document_, concept_clipboard::read(), &recorded) && recorded != 0 &&
+            showInfoitems({{ShownInfoitem{recorded, 1}}}, false)) {
+            model_.table().focusInfoitem(recorded, SubColumn::Datum);
+            afterTableChange({});
+            tableBody_->setFocus();
+        }
         return;
+    }
     case ViewCommand::CleanView:
         cleanView();
         return;
@@ -614,7 +630,11 @@ void CTavloVis::update(const Hint& hint) {
     }
 }
 
-QString CTavloVis::positionText() const {
+QString CTavloVis::positionText() {
+    TableModel& table = model_.table();
+    if (mode() == ViewMode::Table && table.groupingState() == GroupingState::Unknown) {
+        table.evaluateGrouping(lines().lines());
+    }
     const std::string text = model_.positionText();
     return text.empty() ? QStringLiteral(" ") : qt(text);
 }

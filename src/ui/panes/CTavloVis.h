@@ -57,7 +57,9 @@ public:
     void cleanView();
 
     // What panes 1 and 2 of the status bar say for this view.
-    QString positionText() const;
+    // In table mode a grouping left unknown by a partial update is settled first,
+    // so that the text can say whether the tables are still grouped.
+    QString positionText();
     QString kindText() const;
 
     CViga* spokenHeader() const { return header_; }
@@ -106,6 +108,8 @@ public:
     void changeTableWidth(int column, int change);
     void sortTable(int column, bool descending, bool addUp);
     void copyTableConcept(bool rowObject);
+    // Append all; in table mode `objectSide` (Shift) takes the object's infoitems.
+    void appendAll(bool objectSide);
 
     // Measures every part of every line against the column widths.
     void remeasureAll();

@@ -198,7 +198,14 @@ bool CVisMuro::runEditKey(QKeyEvent* event) {
         }
         return false;
     case Qt::Key_Insert:
-        // The in-place editor, which Ins opens, is not there yet.
+        // Ctrl+Ins appends all of the datum, Shift+Ins of the object; Ins and
+        // Ctrl+Shift+Ins open the in-place editor, which is not there yet.
+        if (ctrl || mods == Qt::ShiftModifier) {
+            if (view_.isEnabled(ViewCommand::AppendAll, FocusPane::TableBody)) {
+                view_.host().port().postStatusMessage({});
+                view_.appendAll(mods == Qt::ShiftModifier);
+            }
+        }
         return true;
     case Qt::Key_C:
         if (ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
@@ -320,6 +327,7 @@ void CVisMuro::showContextMenu(const QPoint& at) {
     for (const ViewCommandCaption& entry : kEditMenuCommands) {
         switch (entry.command) {
         case ViewCommand::Toggle:
+        case ViewCommand::AppendAll:
         case ViewCommand::Destroy:
         case ViewCommand::Hide:
         case ViewCommand::CopyConcept:
