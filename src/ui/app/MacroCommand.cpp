@@ -93,6 +93,8 @@ void MacroCommand::startRecording(std::int32_t code) {
     // Closing the window finishes the recording too.
     connect(window, &QDialog::rejected, this, &MacroCommand::finishRecording);
     recordingWindow_ = window;
+    // Wide enough for the window manager to show its caption.
+    window->setMinimumWidth(window->fontMetrics().horizontalAdvance(window->windowTitle()) * 6);
     window->adjustSize();
     const QRect area = frame->mdiArea()->geometry();
     window->move(frame->mapToGlobal(area.topRight()) -

@@ -50,16 +50,28 @@ bool isKeyEvent(const QEvent& event) {
            event.type() == QEvent::ShortcutOverride;
 }
 
+QWidget* focusIn(QWidget* window) {
+    return window->focusWidget() != nullptr ? window->focusWidget() : window;
+}
+
 // Where a typed key goes: as the window system's keys, to the widget that grabbed
-// the keyboard, an open popup menu, or the widget with the focus.
+// the keyboard, an open popup menu, or the widget with the focus. A modal dialog
+// that a key of the macro opened takes the keys at once, although the window
+// system makes it the active window only a moment later.
 QWidget* keyTarget() {
     if (QWidget* grabber = QWidget::keyboardGrabber()) {
         return grabber;
     }
     if (QWidget* popup = QApplication::activePopupWidget()) {
-        return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+        return focusIn(popup);
     }
-    if (QWidget* focus = QApplication::focusWidget()) {
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (focus == nullptr || focus->window() != modal) {
+            return focusIn(modal);
+        }
+    }
+    if (focus != nullptr) {
         return focus;
     }
     return QApplication::activeWindow();
