@@ -3,6 +3,7 @@
 #include "dialogs/MacroDialog.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/MacroKeys.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWindow>
 
 namespace tavlo::test {
@@ -164,6 +166,23 @@ TEST_F(MacroTest, TheDialogPagesThroughTheKeysAndRefusesIncompleteMacros) {
     EXPECT_EQ(description->toPlainText(), QStringLiteral("Nothing yet"));
     EXPECT_TRUE(description->hasFocus());
     EXPECT_TRUE(statusText().endsWith(qt(message(MessageId::MacroDescriptionWithoutSequence))));
+
+    // Help opens the guide at the macros beside the dialog.
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("&Help")) {
+            button->click();
+        }
+    }
+    HelpWindow* help = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<HelpWindow*>(widget); window && window->isVisible()) {
+            help = window;
+        }
+    }
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->browser()->source().fileName(), QStringLiteral("settings.html"));
+    EXPECT_EQ(help->browser()->source().fragment(), QStringLiteral("macros"));
+    help->close();
 
     // Cancel leaves the program's table as it was.
     QTest::keyClick(description, Qt::Key_Escape);
