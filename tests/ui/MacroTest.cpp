@@ -125,6 +125,37 @@ TEST_F(MacroTest, AMacroRecordedInTheTellMeBoxPlaysAfterARestart) {
     EXPECT_EQ(spokenLines(*frame().activeView()).size(), 1u);
 }
 
+TEST_F(MacroTest, HeldKeysAreRecordedAsTheUserSawThemTyped) {
+    writeCompleteSettings();
+    start();
+    MacroDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->descriptionEdit()->setPlainText(QStringLiteral("Shouting"));
+    dialog->startButton()->click();
+    ASSERT_TRUE(macros().recording());
+    ASSERT_TRUE(waitUntilFrameActive());
+    // Shift held down, and "a" held while the window system repeats it.
+    auto send = [this](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                       const QString& text, bool repeated) {
+        qt_handleKeyEvent(window(), type, key, modifiers, text, repeated, 1);
+    };
+    send(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, {}, false);
+    send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, {}, true);
+    send(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), false);
+    for (int i = 0; i < 2; ++i) {
+        send(QEvent::KeyRelease, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), true);
+        send(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), true);
+    }
+    send(QEvent::KeyRelease, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), false);
+    send(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier, {}, false);
+    EXPECT_EQ(bar().tellMeBox()->text(), QStringLiteral("AAA"));
+    QTest::keyClick(window(), Qt::Key_F1, Qt::ControlModifier); // finishes, and is not kept
+    EXPECT_FALSE(macros().recording());
+    const Macro* macro = app->settings().macros.find(2);
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->sequence, (std::vector<std::int32_t>{16, 65, -65, 65, -65, 65, -65, -16}));
+}
+
 TEST_F(MacroTest, TheDialogPagesThroughTheKeysAndRefusesIncompleteMacros) {
     writeCompleteSettings();
     start();
