@@ -56,6 +56,21 @@ inline constexpr std::string_view kSetTitlePrompt = "You can use another title f
 inline constexpr std::string_view kSetTitleNote = "Control+M inserts a new line";
 inline constexpr std::string_view kCompactCaption = "Compact";
 inline constexpr std::string_view kAboutCaption = "About Tavlo";
+// Macros.
+inline constexpr std::string_view kMacroCreationCaption = "Macro creation";
+// Word for word as the program has always shown it, "asign" included.
+inline constexpr std::string_view kMacroCreationPrompt =
+    "Page up and down, and choose a function key to asign a key sequence from the keyboard "
+    "(mouse buttons excluded)";
+inline constexpr std::string_view kMacroFunctionKey = "Function key:";
+inline constexpr std::string_view kMacroDescription = "Description:";
+inline constexpr std::string_view kMacroStartSequence = "&Start key sequence";
+inline constexpr std::string_view kMacroRecordingCaption = "Macro";
+inline constexpr std::string_view kMacroFinish = "Finish";
+// A macro written elsewhere holds key codes that no key of this program makes; %1
+// lists them.
+inline constexpr std::string_view kMacroKeysSkipped =
+    "Keys of the macro that this program can't make were skipped (codes %1).";
 // Table mode.
 inline constexpr std::string_view kGeneratingTableViews = "Generating table and card views...";
 inline constexpr std::string_view kNewGroupGenerated = "New group generated.";

@@ -3,6 +3,7 @@
 #include "app/CVentaHij.h"
 #include "app/CVentaPri.h"
 #include "app/InstanceServer.h"
+#include "app/MacroCommand.h"
 #include "dialogs/CompactDialog.h"
 #include "dialogs/KeywordsDialog.h"
 #include "dialogs/MomentFormatDialog.h"
@@ -87,6 +88,7 @@ CTavloApp::CTavloApp(Options options)
 
 CTavloApp::~CTavloApp() {
     // Views go before the documents they show.
+    macros_.reset();
     main_.reset();
     documents_.clear();
 }
@@ -139,6 +141,7 @@ bool CTavloApp::start(const QStringList& files) {
     main_ = std::make_unique<CVentaPri>(*this);
     port_.attach(main_.get(), main_->statusLine());
     main_->showMaximized();
+    macros_ = std::make_unique<MacroCommand>(*this);
 
     if (loaded.momentFormatCorrected) {
         port_.showMessage(message(MessageId::UnknownIniData), Icon::Exclamation);

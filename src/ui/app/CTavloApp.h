@@ -31,6 +31,7 @@ class CVentaPri;
 class FindDialog;
 class Clock;
 class InstanceServer;
+class MacroCommand;
 
 // The application: owns the settings records (read from Tavlo.ini at start-up and
 // written back at exit), the present moment, the fonts, the open documents and the
@@ -62,6 +63,8 @@ public:
     QtUserPort& userPort() { return port_; }
     const DialogRunner& dialogs() const { return options_.dialogs; }
     CVentaPri* mainFrame() const { return main_.get(); }
+    // The Macro command and the playing of macros; none before start-up.
+    MacroCommand* macroCommand() const { return macros_.get(); }
     const std::filesystem::path& configFolder() const { return options_.configFolder; }
     std::filesystem::path settingsPath() const;
 
@@ -158,6 +161,7 @@ private:
     ShowInformationChoices showInformationChoices_; // kept for the session
     CTavloDoc* closing_ = nullptr; // the document whose views close without asking again
     std::unique_ptr<CVentaPri> main_;
+    std::unique_ptr<MacroCommand> macros_;
     InstanceServer* server_ = nullptr;
     // The search is one for the whole program: its cycle may go through every view.
     SpokenSearch search_;

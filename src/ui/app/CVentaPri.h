@@ -113,6 +113,7 @@ private:
     QAction* cascade_ = nullptr;
     QAction* tile_ = nullptr;
     QAction* statusBarToggle_ = nullptr;
+    QAction* macro_ = nullptr;
 };
 
 } // namespace tavlo

@@ -3,6 +3,7 @@
 #include "app/CTavloApp.h"
 #include "app/CVentaHij.h"
 #include "app/CVentaPri.h"
+#include "app/MacroCommand.h"
 #include "document/CTavloDoc.h"
 #include "panes/CTavloVis.h"
 #include "resources/Messages.h"
@@ -356,8 +357,15 @@ void CVentaPri::buildOptionsMenu() {
             [this] { app_.chooseFont(1); });
     connect(addCommand(options, QStringLiteral("Special &words...")), &QAction::triggered, &app_,
             &CTavloApp::editSpecialWords);
-    // Macros come with the recording of key sequences.
-    addDisabled(options, QStringLiteral("&Macro..."));
+    // Ctrl+F1 also finishes a recording from the small window that shows it.
+    macro_ = addCommand(options, QStringLiteral("&Macro...\tCtrl+F1"),
+                        QKeySequence(QStringLiteral("Ctrl+F1")));
+    macro_->setShortcutContext(Qt::ApplicationShortcut);
+    connect(macro_, &QAction::triggered, this, [this] {
+        if (MacroCommand* macros = app_.macroCommand()) {
+            macros->run();
+        }
+    });
 }
 
 void CVentaPri::buildWindowMenu() {
@@ -465,6 +473,9 @@ void CVentaPri::updateCommands() {
     cardMode_->setChecked(view != nullptr && view->mode() == ViewMode::Card);
     toolBarToggle_->setChecked(!toolBar_->isHidden());
     statusBarToggle_->setChecked(!statusBar()->isHidden());
+    if (const MacroCommand* macros = app_.macroCommand()) {
+        macros->refresh(*macro_);
+    }
     status_->setPositionText(view != nullptr ? view->positionText() : QString());
     status_->setKindText(view != nullptr ? view->kindText() : QString());
 }
