@@ -1,6 +1,9 @@
 #include "UiTestSupport.h"
 #include "dialogs/ExchangeDialog.h"
 #include "dialogs/UnderstandingDialog.h"
+#include "panes/CFriso.h"
+#include "panes/CVisMuro.h"
+#include "panes/CVisPared.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
 
@@ -84,6 +87,32 @@ TEST_F(TutorialWalkTest, TheTutorialWorksInTheMainWindow) {
     }
     EXPECT_GT(continued, 0);
     EXPECT_EQ(bar().tellMeHistory().entries().size(), steps.size());
+
+    // The table half: the last answer as tables, sorted by name descending, with a
+    // count of the towns.
+    CTavloVis* view = frame().activeView();
+    ASSERT_TRUE(waitUntilFrameActive());
+    view->spokenBody()->setFocus();
+    QTest::keyClick(view->spokenBody(), Qt::Key_2, Qt::ControlModifier);
+    ASSERT_EQ(view->mode(), ViewMode::Table);
+    EXPECT_EQ(view->tableHeader()->upperTexts(), QStringList{QStringLiteral("person")});
+    QTest::keyClick(view->tableBody(), Qt::Key_Tab);
+    CFriso* strip = view->tableHeader();
+    while (view->table().focus().column > 1) {
+        QTest::keyClick(strip, Qt::Key_Left);
+    }
+    QTest::keyClick(strip, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_TRUE(strip->lowerTexts().contains(QStringLiteral("*1\\name")));
+    const PartWording wording = view->partWording();
+    EXPECT_EQ(view->table().cell(1, 1, wording).text, "Bob");
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(strip, Qt::Key_Right);
+    }
+    QTest::keyClick(strip, Qt::Key_Plus);
+    EXPECT_FALSE(view->table().totalColumns().empty());
+    QTest::keyClick(strip, Qt::Key_Tab);
+    QTest::keyClick(view->tableBody(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_EQ(view->mode(), ViewMode::Spoken);
 
     // A question naming a town the base does not know selects the word and says so.
     type(QStringLiteral("a person wh town s Madrid"));
