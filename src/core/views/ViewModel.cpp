@@ -272,11 +272,10 @@ bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
     case ViewCommand::Refresh:
         return table_.hasShadedValues();
     case ViewCommand::GroupTable:
-        return !table_.empty();
     case ViewCommand::Find:
     case ViewCommand::FindNext:
     case ViewCommand::FindPrevious:
-        // Searching the grid cells comes with the table search.
+        return !table_.empty();
     case ViewCommand::AppendAll:
     case ViewCommand::HowOld:
     case ViewCommand::Insert:
