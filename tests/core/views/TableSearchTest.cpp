@@ -168,11 +168,11 @@ TEST_F(TableSearchTest, WhatMatchesAGridCell) {
         {"5 kg", {}, {1, 4}},
         {"x<6 KG", {}, {1, 4}},
         {"7 kg", {}, {}},
-        {"kg", {}, {}},     // a text is matched against the whole cell: "5 kg"
+        {"kg", {}, {}}, // a text is matched against the whole cell: "5 kg"
         {"*kg", {}, {1, 4}},
         {"a person", {}, {1, 7}},
-        {"a car", {}, {}}, // the row's own object is no grid cell
-        {"colour", {}, {}}, // nor is the attribute
+        {"a car", {}, {}},     // the row's own object is no grid cell
+        {"colour", {}, {}},    // nor is the attribute
         {"*-mon", {}, {1, 8}}, // the from moment, 2009/01/05-Mon
         {"red", {kDocument, kRed}, {1, 1}},
         {"red", {kDocument + 1, kRed}, {}},
