@@ -11,9 +11,9 @@
 #include "model/Moment.h"
 #include "model/MomentFormat.h"
 #include "storage/CIbStore.h"
-#include "views/SpokenSearch.h"
 #include "views/TextMeasurer.h"
 #include "views/ViewModel.h"
+#include "views/ViewSearch.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -92,7 +92,7 @@ double rawFill(const std::filesystem::path& path, std::int32_t infoitems) {
 // One search step with a text that no part shows: it goes round every part of the
 // view and comes back to where it began.
 double searchCycle(ViewModel& model, const SearchRequest& request, const PartWording& wording) {
-    SpokenSearch search;
+    ViewSearch search;
     const auto t0 = Clock::now();
     const SearchOutcome outcome =
         search.step(request, {SearchTarget::of(model, kDocument)}, wording);

@@ -33,6 +33,18 @@ Commands:
                     informed object, the attribute or the data (default: data)
   :append on|off    add the next results to the view instead of replacing it
                     (the view is what later commands print; off at start)
+  :mode spoken|table
+                    how the view is printed after each phrase: its new result
+                    lines (spoken, at start) or all of it as tables (table): the
+                    entity row, the attribute row, then one line per grid line,
+                    each cell followed by a tab, each line ended by CR LF
+  :group            group the view's tables afresh, and print them (table mode)
+  :total COLUMN     add the datum grid column COLUMN (1, 4, 7, ...) to the
+                    totals or take it out, and print the tables (table mode)
+  :sort [+|-]COLUMN ...
+                    sort the tables by grid columns, ascending (+ or no sign)
+                    or descending (-), the first column first; print the tables
+                    (table mode)
   :export FILE      export the base to FILE as text tables
   :import FILE      import the text tables of FILE into the base (its rows are
                     written to the file at once, after the unsaved changes);

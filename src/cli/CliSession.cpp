@@ -3,6 +3,7 @@
 #include "cli/CliSession.h"
 
 #include "cli/CliPort.h"
+#include "cli/CliTableCommands.h"
 #include "document/CTavloDoc.h"
 #include "document/Compaction.h"
 #include "document/ShowInformation.h"
@@ -18,6 +19,7 @@
 #include "storage/CellReaders.h"
 #include "views/TextMeasurer.h"
 #include "views/ViewModel.h"
+#include "views/ViewText.h"
 
 #include <istream>
 #include <ostream>
@@ -38,6 +40,9 @@ constexpr std::string_view kCommandTakesNothing = "'%1' takes nothing after it";
 constexpr std::string_view kCommandNeedsFile = "'%1' needs a file";
 constexpr std::string_view kCommandNeedsText = "'%1' needs a text";
 constexpr std::string_view kAppendUsage = "':append' takes 'on' or 'off'";
+constexpr std::string_view kModeUsage = "':mode' takes 'spoken' or 'table'";
+constexpr std::string_view kNeedsTableMode = "'%1' works on the view in table mode (':mode table')";
+constexpr std::string_view kNeedsTables = "'%1' needs a view with tables";
 constexpr std::string_view kUnknownShowOption = "unknown option '%1' of ':show'";
 constexpr std::string_view kNothingToUndo = "there is no change to undo";
 constexpr std::string_view kNothingToRedo = "there is no undone change to redo";
@@ -154,6 +159,14 @@ private:
     void reportError(std::string_view text, std::string_view line, CharRange range);
     void waitForClock() { waitForClockPast(doc_.infoBase().lastSavedChangeMoment(), env_); }
     LineResult setAppend(const std::string& line, std::string_view argument, int argumentStart);
+    LineResult setMode(const std::string& line, std::string_view argument, int argumentStart);
+    LineResult tableCommand(const std::string& line, const std::string& command,
+                            std::string_view argument, int argumentStart, CharRange commandRange);
+    PartWording wording() const {
+        return {doc_.specialWords(), doc_.momentFormat(), present_.moment()};
+    }
+    // Table mode: the whole view, as Copy view writes it.
+    void printTables();
 
     const CliOptions& options_;
     CliEnvironment& env_;
@@ -162,7 +175,8 @@ private:
     PresentMoment& present_;
     CTavloDoc doc_;
     // The one view of the session: each phrase's results replace its lines, or are
-    // added after them while appending is on.
+    // added after them while appending is on. In spoken mode the new lines are
+    // printed, in table mode the whole view.
     ViewModel view_;
     bool append_ = false;
 };
@@ -294,11 +308,14 @@ LineResult CliSession::runPhrase(const std::string& line) {
 
 void CliSession::printLines(const std::vector<std::vector<ShownInfoitem>>& lines) {
     const int first = append_ ? view_.lines().lineCount() : 0;
-    const Moment present = present_.moment();
-    const PartWording wording{doc_.specialWords(), doc_.momentFormat(), present};
+    const PartWording wording = this->wording();
     if (!view_.showInfoitems(lines, !append_, doc_.infoBase(), port_, FixedPitchMeasurer(),
                              wording)) {
         return; // interrupted: the view is as it was
+    }
+    if (view_.mode() == ViewMode::Table) {
+        printTables();
+        return;
     }
     std::string text;
     for (auto line = view_.lines().lines().begin() + first; line != view_.lines().lines().end();
@@ -331,6 +348,59 @@ LineResult CliSession::setAppend(const std::string& line, std::string_view argum
     return LineResult::Done;
 }
 
+void CliSession::printTables() {
+    env_.out << tableViewText(view_.table(), wording());
+    env_.out.flush();
+}
+
+LineResult CliSession::setMode(const std::string& line, std::string_view argument,
+                               int argumentStart) {
+    if (argument != "spoken" && argument != "table") {
+        const int length = std::max(1, static_cast<int>(utf8::length(argument)));
+        reportError(kModeUsage, line, {argumentStart, argumentStart + length - 1});
+        return LineResult::Failed;
+    }
+    view_.setMode(argument == "table" ? ViewMode::Table : ViewMode::Spoken);
+    return LineResult::Done;
+}
+
+// ":group", ":total COLUMN" and ":sort [+|-]COLUMN ...": the commands of the table
+// body and its header strip, each followed by the view printed again.
+LineResult CliSession::tableCommand(const std::string& line, const std::string& command,
+                                    std::string_view argument, int argumentStart,
+                                    CharRange commandRange) {
+    if (view_.mode() != ViewMode::Table) {
+        reportError(formatMessage(kNeedsTableMode, {command}), line, commandRange);
+        return LineResult::Failed;
+    }
+    TableModel& table = view_.table();
+    if (table.empty()) {
+        reportError(formatMessage(kNeedsTables, {command}), line, commandRange);
+        return LineResult::Failed;
+    }
+    const std::vector<CommandWord> words = splitCommandWords(argument, argumentStart);
+    const FixedPitchMeasurer measure;
+    std::optional<Refusal> refusal;
+    if (command == ":group") {
+        if (!words.empty()) {
+            refusal = Refusal(formatMessage(kCommandTakesNothing, {command}),
+                              {words.front().first, words.back().range().last});
+        } else {
+            table.groupTable(view_.lines().lines(), measure, wording(), &port_);
+        }
+    } else if (command == ":total") {
+        refusal = toggleTotalColumn(table, words, commandRange, measure);
+    } else {
+        refusal = sortTableBy(table, words, commandRange, wording());
+    }
+    if (refusal) {
+        reportError(refusal->text, line, refusal->range);
+        return LineResult::Failed;
+    }
+    printTables();
+    return LineResult::Done;
+}
+
 LineResult CliSession::runCommand(const std::string& line) {
     const std::size_t wordEnd = std::min(line.find_first_of(" \t"), line.size());
     const std::string command = line.substr(0, wordEnd);
@@ -353,6 +423,12 @@ LineResult CliSession::runCommand(const std::string& line) {
     }
     if (command == ":append") {
         return setAppend(line, argument, argumentFirst);
+    }
+    if (command == ":mode") {
+        return setMode(line, argument, argumentFirst);
+    }
+    if (command == ":group" || command == ":total" || command == ":sort") {
+        return tableCommand(line, command, argument, argumentFirst, commandRange);
     }
     if (command == ":export" || command == ":import") {
         if (argument.empty()) {

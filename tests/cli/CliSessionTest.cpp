@@ -174,6 +174,52 @@ TEST_F(CliSessionTest, AppendingPrintsOnlyTheNewResultsAndTakesOnOrOff) {
               "error: ':append' takes 'on' or 'off'\n    :append yes\n            ^^^\n");
 }
 
+TEST_F(CliSessionTest, InTableModeTheViewIsPrintedAsTablesAfterEachPhraseAndTableCommand) {
+    const std::string names = "person\t\r\nname\tfr\tto\t\r\n";
+    const std::string friends = "person\t\r\nname\tfr\tto\tfriend\tfr\tto\t\r\n";
+    const std::string joined = "Bob\t\t\t\t\t\t\r\nAnn\t\t\ta person\t\t\t\r\n";
+    const std::string totals = "1 Ann\t\t\t\t\t\t\r\n1 Bob\t\t\t\t\t\t\r\n";
+    const Result result =
+        runLines({":mode table", "a person wh name s ?", ":append on", "a person wh friend s ?",
+                  ":group", ":total 1", ":sort -1", ":sort +1 4"});
+    EXPECT_EQ(result.status, kExitSuccess) << result.err;
+    EXPECT_EQ(result.out, names + "Bob\t\t\t\r\nAnn\t\t\t\r\n" + // the names
+                              friends + joined +                 // Ann's friend joins them
+                              friends + joined +                 // grouped afresh
+                              friends + joined + totals +        // the names counted
+                              friends + joined + totals +        // Bob first
+                              friends + "Ann\t\t\ta person\t\t\t\r\nBob\t\t\t\t\t\t\r\n" +
+                              totals); // Ann first
+
+    struct Case {
+        std::vector<std::string> lines;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"a person wh name s ?", ":group"},
+         "error: ':group' works on the view in table mode (':mode table')\n    :group\n    "
+         "^^^^^^\n"},
+        {{":mode table", ":sort 1"},
+         "error: ':sort' needs a view with tables\n    :sort 1\n    "
+         "^^^^^\n"},
+        {{":mode tables"},
+         "error: ':mode' takes 'spoken' or 'table'\n    :mode tables\n    "
+         "      ^^^^^^\n"},
+        {{":mode table", "a person wh name s ?", ":total 2"},
+         "error: column 2 holds no data but moments: totals are taken of the datum columns 1, 4, "
+         "7, ...\n    :total 2\n           ^\n"},
+        {{":mode table", "a person wh name s ?", ":sort 1 -1"},
+         "error: column 1 is given twice\n    :sort 1 -1\n            ^^\n"},
+        {{":mode table", "a person wh name s ?", ":sort 4"},
+         "error: '4' is not a grid column: the columns are 1 to 3\n    :sort 4\n          ^\n"},
+    };
+    for (const Case& c : cases) {
+        const Result failed = runLines(c.lines);
+        EXPECT_EQ(failed.status, kExitLineFailed);
+        EXPECT_EQ(failed.err, c.error);
+    }
+}
+
 TEST_F(CliSessionTest, UndoRedoAndSave) {
     Result result = runLines({":undo", ":summary"});
     EXPECT_EQ(result.status, kExitSuccess);

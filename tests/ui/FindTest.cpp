@@ -2,6 +2,7 @@
 #include "dialogs/FindDialog.h"
 #include "panes/CVisPared.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -130,6 +131,40 @@ TEST_F(FindTest, FindNextGoesOnInTheOtherViewAndEndsTheCycleWhereItBegan) {
     EXPECT_EQ(frame().activeView(), second);
     EXPECT_EQ(second->lines().focus(), (SpokenFocus{2, 1, kSecondSide}));
     EXPECT_EQ(messageTexts().size(), 2u);
+}
+
+TEST_F(FindTest, FindNextInTableModeMovesTheGridFocusAndKeepsTheMode) {
+    first->setMode(ViewMode::Table);
+    TableModel& table = first->table();
+    // Where Ribadeo's cell is; its sub-column too narrow to show the focus.
+    TableFocus ribadeo;
+    for (int line = 1; line <= table.lineCount(); ++line) {
+        for (int column = 1; column <= table.columnCount(); ++column) {
+            if (table.cell(line, column, first->partWording()).text == "Ribadeo") {
+                ribadeo = {line, column};
+            }
+        }
+    }
+    ASSERT_TRUE(ribadeo.isSet());
+    first->setTableFocus(ribadeo.line == 1 ? 2 : 1, ribadeo.column == 1 ? 4 : 1);
+    table.setWidth(ribadeo.column, 3);
+    frame().updateCommands();
+    EXPECT_TRUE(frame().command(QStringLiteral("Find next"))->isEnabled());
+
+    FindDialog& dialog = openFind(QStringLiteral("ribadeo"));
+    dialog.nextButton()->click();
+    EXPECT_EQ(first->mode(), ViewMode::Table);
+    EXPECT_EQ(table.focus(), ribadeo);
+    EXPECT_EQ(table.width(ribadeo.column), 7);
+    EXPECT_TRUE(statusText().contains(QString::fromStdString(
+        std::string(ui_text::kColumnWiderForFocus) + message(MessageId::FoundCount, {"1"}))))
+        << statusText().toStdString();
+
+    // The long status text may have come in a message box too: the last box counts.
+    dialog.box()->setContent(QStringLiteral("Lugo"));
+    dialog.nextButton()->click();
+    ASSERT_FALSE(messageTexts().empty());
+    EXPECT_EQ(messageTexts().back(), QStringLiteral("Lugo\n\nText (moment or title) not found."));
 }
 
 } // namespace

@@ -28,6 +28,9 @@ inline constexpr std::string_view kColumnWiderForFocus = "Column wider to place 
 inline constexpr std::string_view kSearchConceptNotFound = "%1\n\nConcept not found.";
 inline constexpr std::string_view kSearchTextNotFound =
     "%1\n\nText (attribute, verb, moment or title) not found.";
+// A grid shows data and moments only.
+inline constexpr std::string_view kSearchTableTextNotFound =
+    "%1\n\nText (moment or title) not found.";
 // Word for word as the program has always shown it, "fount" included.
 inline constexpr std::string_view kSearchObjectNotFound = "%1\n\nText (object) not fount.";
 inline constexpr std::string_view kSearchQuantityNotFound = "%1\n\nText (quantity) not found.";

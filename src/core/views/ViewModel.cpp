@@ -273,11 +273,10 @@ bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
     case ViewCommand::Refresh:
         return table_.hasShadedValues();
     case ViewCommand::GroupTable:
-        return !table_.empty();
     case ViewCommand::Find:
     case ViewCommand::FindNext:
     case ViewCommand::FindPrevious:
-        // Searching the grid cells comes with the table search.
+        return !table_.empty();
     case ViewCommand::AppendAll:
         // Shift may take the row's object where the cell shows none.
         return inBody && (tableInfoitem() != nullptr || tableRowObject() != 0);

@@ -9,7 +9,7 @@
 #include "settings/Profile.h"
 #include "settings/Settings.h"
 #include "views/ConceptHistory.h"
-#include "views/SpokenSearch.h"
+#include "views/ViewSearch.h"
 #include "widgets/ConceptBox.h"
 #include "widgets/DialogRunner.h"
 
@@ -164,7 +164,7 @@ private:
     std::unique_ptr<MacroCommand> macros_;
     InstanceServer* server_ = nullptr;
     // The search is one for the whole program: its cycle may go through every view.
-    SpokenSearch search_;
+    ViewSearch search_;
     QPointer<FindDialog> find_;
 };
 

@@ -20,14 +20,43 @@ namespace tavlo {
 
 namespace {
 
+// A view is searched in spoken mode through its lines, in table mode through its
+// grid cells.
 bool searchable(const CTavloVis* view) {
-    return view != nullptr && view->mode() == ViewMode::Spoken && !view->lines().empty();
+    if (view == nullptr) {
+        return false;
+    }
+    switch (view->mode()) {
+    case ViewMode::Spoken:
+        return !view->lines().empty();
+    case ViewMode::Table:
+        return !view->table().empty();
+    case ViewMode::Card:
+        break;
+    }
+    return false;
+}
+
+// In table mode, the datum of the focused grid cell.
+std::optional<std::pair<QString, ConceptReference>> focusedDatum(CTavloVis& view,
+                                                                 const PartWording& wording) {
+    const TableFocus& focus = view.table().focus();
+    const TableValue* value = view.table().valueAt(focus.line, focus.column);
+    if (value == nullptr || value->shaded || subColumnOf(focus.column) != SubColumn::Datum) {
+        return std::nullopt;
+    }
+    return std::make_pair(qt(valueText(*value, SubColumn::Datum, wording)),
+                          ConceptReference{view.document().identity(), value->leaf});
 }
 
 // What the focus of a view names, for the Find dialog's box: the concept of a
-// focused side or attribute phrase, with its words.
+// focused side or attribute phrase, or of a focused datum cell, with its words.
 std::optional<std::pair<QString, ConceptReference>> focusedConcept(CTavloVis& view,
-                                                                   const SpecialWords& words) {
+                                                                   const PartWording& wording) {
+    if (view.mode() == ViewMode::Table) {
+        return focusedDatum(view, wording);
+    }
+    const SpecialWords& words = wording.words;
     const SpokenFocus& focus = view.lines().focus();
     const SpokenLine* line = view.lines().line(focus.line);
     if (line == nullptr || !cellUsable(*line, focus.cell)) {
@@ -69,7 +98,8 @@ void CTavloApp::openFind() {
             }
         });
     }
-    if (const auto named = focusedConcept(*view, specialWords())) {
+    if (const auto named =
+            focusedConcept(*view, {specialWords(), momentFormat(), presentMoment()})) {
         find_->open(named->first, named->second);
     } else {
         find_->open();
@@ -106,9 +136,11 @@ void CTavloApp::findStep(bool forward) {
         std::copy_if(all.begin(), all.end(), std::back_inserter(list),
                      [&](CTavloVis* view) { return view != current && !view->lines().empty(); });
     }
+    // Each view is searched in the mode it is in.
     std::vector<SearchTarget> targets;
     for (CTavloVis* view : list) {
-        targets.push_back({&view->lines(), &view->columns(), view->document().identity()});
+        targets.push_back({view->mode(), &view->lines(), &view->columns(), &view->table(),
+                           view->document().identity()});
     }
 
     const SearchOutcome outcome =
@@ -120,11 +152,18 @@ void CTavloApp::findStep(bool forward) {
                 main_->mdiArea()->setActiveSubWindow(frame);
             }
         }
-        hit.setMode(ViewMode::Spoken);
-        // A part may have been widened to show the focus.
-        hit.spokenBody()->refreshScrollBars();
-        hit.spokenBody()->ensureFocusVisible();
-        hit.spokenHeader()->update();
+        if (hit.mode() == ViewMode::Table) {
+            // The grid focus is on the hit already; this repaints, a sub-column
+            // having perhaps been widened to show it.
+            const TableFocus focus = hit.table().focus();
+            hit.setTableFocus(focus.line, focus.column);
+        } else {
+            hit.setMode(ViewMode::Spoken);
+            // A part may have been widened to show the focus.
+            hit.spokenBody()->refreshScrollBars();
+            hit.spokenBody()->ensureFocusVisible();
+            hit.spokenHeader()->update();
+        }
         main_->updateCommands();
     }
     if (!outcome.status.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/SpokenSearch.h"
+#include "views/SearchRequest.h"
 #include "widgets/ConceptBox.h"
 
 #include <QDialog>

@@ -67,6 +67,7 @@ public:
     CFriso* tableHeader() const { return tableHeader_; }
     CVisMuro* tableBody() const { return tableBody_; }
     const TableModel& table() const { return model_.table(); }
+    TableModel& table() { return model_.table(); }
     // What the parts and cells are written with now.
     PartWording partWording() const { return wording(); }
     QWidget* cardPane() const { return cardPane_; }

@@ -1,11 +1,10 @@
-#include "views/SpokenSearch.h"
-
 #include "model/Keywords.h"
 #include "model/MomentFormat.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
 #include "views/RepeatedParts.h"
 #include "views/ViewModel.h"
+#include "views/ViewSearch.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -93,7 +92,7 @@ protected:
     MomentFormat format;
     const Moment present{1'231'542'000, 1'231'542'000 + 86'400};
     const PartWording wording{words, format, present};
-    SpokenSearch search;
+    ViewSearch search;
 };
 
 TEST_F(SpokenSearchTest, StepsGoRoundTwoViewsForwardAndBackwardAndEndTheCycleWhereItBegan) {

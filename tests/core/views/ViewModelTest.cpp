@@ -277,9 +277,10 @@ TEST_F(ViewModelTest, CommandsFollowTheFocusedPaneAndWhatTheFocusIsOn) {
     }
     model.setMode(ViewMode::Table);
     EXPECT_FALSE(model.isEnabled(ViewCommand::Toggle, FocusPane::SpokenBody, false));
-    EXPECT_FALSE(model.isEnabled(ViewCommand::Find, FocusPane::Elsewhere, false));
-    model.setMode(ViewMode::Spoken);
+    EXPECT_TRUE(model.isEnabled(ViewCommand::FindNext, FocusPane::Elsewhere, false));
     model.clear();
+    EXPECT_FALSE(model.isEnabled(ViewCommand::FindNext, FocusPane::Elsewhere, false));
+    model.setMode(ViewMode::Spoken);
     EXPECT_FALSE(model.isEnabled(ViewCommand::Hide, FocusPane::SpokenBody, false));
     EXPECT_FALSE(model.isEnabled(ViewCommand::Find, FocusPane::Elsewhere, false));
 }
