@@ -131,6 +131,31 @@ private:
 // What became of one line.
 enum class LineResult { Done, Failed, Quit };
 
+// The session's one view, told of the base's changes as a window's view is, so that
+// infoitems changed or taken back since they were shown are shaded or replaced.
+class SessionView : public DocumentView {
+public:
+    SessionView(CTavloDoc& document, const PresentMoment& present)
+        : document_(document), present_(present) {
+        document_.addView(this);
+    }
+    ~SessionView() override { document_.removeView(this); }
+    SessionView(const SessionView&) = delete;
+    SessionView& operator=(const SessionView&) = delete;
+
+    void update(const Hint& hint) override {
+        const PartWording wording{document_.specialWords(), document_.momentFormat(),
+                                  present_.moment()};
+        model.takeChange(hint, document_.infoBase(), FixedPitchMeasurer(), wording);
+    }
+
+    ViewModel model;
+
+private:
+    CTavloDoc& document_;
+    const PresentMoment& present_;
+};
+
 // The lines of one run against one open document.
 class CliSession {
 public:
@@ -177,7 +202,8 @@ private:
     // The one view of the session: each phrase's results replace its lines, or are
     // added after them while appending is on. In spoken mode the new lines are
     // printed, in table mode the whole view.
-    ViewModel view_;
+    SessionView session_{doc_, present_};
+    ViewModel& view_ = session_.model;
     bool append_ = false;
 };
 

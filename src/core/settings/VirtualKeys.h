@@ -7,8 +7,8 @@
 
 namespace tavlo {
 
-// Macros store keys as the classic virtual-key codes of the Windows program, so that a
-// Tavlo.ini written there plays the same keys here. This table turns the keys of the
+// Macros store keys as the classic Windows virtual-key codes, so that a
+// Tavlo.ini written on Windows plays the same keys here. This table turns the keys of the
 // front end's key events into those codes and back.
 //
 // A key is named by Qt's key number (the core does not see Qt, the numbers are

@@ -181,6 +181,11 @@ bool TableModel::exchangeLine(bool up) {
     };
     int moved = 0;
     if (there.table != here.table) {
+        // The new empty group stays last, where Down made it.
+        if (tables_[static_cast<std::size_t>(here.table)].empty() ||
+            tables_[static_cast<std::size_t>(there.table)].empty()) {
+            return false;
+        }
         moved = height(there.table);
         std::swap(tables_[static_cast<std::size_t>(here.table)],
                   tables_[static_cast<std::size_t>(there.table)]);

@@ -93,15 +93,24 @@ ViewModel::makeLines(const std::vector<std::vector<ShownInfoitem>>& shown, CIbSt
 bool ViewModel::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& shown, bool cleanUp,
                               CIbStore& store, UserPort& port, const TextMeasurer& measure,
                               const PartWording& wording) {
+    // A cancelled run puts back everything that cleaning up would have emptied.
     SpokenLines savedLines = lines_;
     SpokenColumns savedColumns = columns_;
+    SpokenSortOrder savedOrder = sortOrder_;
+    TableModel savedTable = cleanUp ? table_ : TableModel();
     auto restore = [&] {
         lines_ = std::move(savedLines);
         columns_ = std::move(savedColumns);
+        sortOrder_ = std::move(savedOrder);
+        if (cleanUp) {
+            table_ = std::move(savedTable);
+        }
     };
     if (cleanUp) {
         clear();
     }
+    // New lines are not in the order of an earlier sort.
+    sortOrder_.clear();
     const int firstNew = lines_.lineCount() + 1;
     try {
         std::optional<std::vector<SpokenLine>> made =
@@ -516,8 +525,8 @@ bool ViewModel::appendAll(CIbStore& store, UserPort& port, const TextMeasurer& m
     if (focus.isSet()) {
         lines_.setFocus(focus);
     }
-    // The new lines sit among the old ones: the tables are grouped afresh.
-    table_.regroup(lines_.lines(), 1, measure, wording, &port);
+    // The new lines join the tables; the lines after them are there already.
+    table_.regroup(lines_.lines(), focus.isSet() ? focus.line + 1 : 1, measure, wording, &port);
     return true;
 }
 

@@ -28,6 +28,11 @@ std::string tableViewText(const TableModel& table, const PartWording& wording) {
     }
     text += kLineEnd;
     for (int column = 1; column <= table.columnCount(); ++column) {
+        // A sub-column narrowed to nothing is left out here as in the lines below,
+        // so that the header stays over its cells.
+        if (table.width(column) <= 0) {
+            continue;
+        }
         switch (subColumnOf(column)) {
         case SubColumn::Datum:
             addCell(text, table.attributeColumn(column)->text);

@@ -16,9 +16,9 @@ struct PartWording;
 // then the special words for from and to; the marks of the header strip for the
 // focus, totals and sort keys are the screen's, not the table's), then one line per
 // grid line with the text of each grid cell as the body shows it, total lines
-// included. Sub-columns narrowed to nothing are left out of the grid lines, as the
-// copied table has no cell for them, while the lower header row keeps one cell per
-// sub-column. Without tables the text is empty.
+// included. Sub-columns narrowed to nothing are left out of the lower header row and
+// of the grid lines alike, as the copied table has no cell for them. Without tables
+// the text is empty.
 std::string tableViewText(const TableModel& table, const PartWording& wording);
 
 } // namespace tavlo

@@ -7,9 +7,7 @@
 #include "document/CTavloDoc.h"
 #include "document/ShowInformation.h"
 #include "panes/CTavloVis.h"
-#include "panes/CVisPared.h"
 #include "storage/Engine.h"
-#include "views/FocusedConcept.h"
 #include "widgets/PhraseBar.h"
 #include "widgets/QtText.h"
 #include "widgets/WaitCursor.h"
@@ -43,9 +41,10 @@ std::optional<QString> CTavloApp::conceptTitleOf(const ConceptReference& referen
 }
 
 void CTavloApp::showInformationCommand(CTavloVis& view, const QString& supplied) {
-    if (view.spokenBody()->hasFocus()) {
-        if (const std::optional<ConceptEntry> focused =
-                focusedConcept(view.lines(), view.document().identity(), specialWords())) {
+    // The concept under the focus of the view's body, when the keyboard is there.
+    const FocusPane pane = view.focusPane();
+    if (pane == FocusPane::SpokenBody || pane == FocusPane::TableBody) {
+        if (const std::optional<ConceptEntry> focused = view.focusedConcept()) {
             runShowInformation(view, *focused);
             return;
         }

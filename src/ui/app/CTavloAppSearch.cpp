@@ -37,45 +37,6 @@ bool searchable(const CTavloVis* view) {
     return false;
 }
 
-// In table mode, the datum of the focused grid cell.
-std::optional<std::pair<QString, ConceptReference>> focusedDatum(CTavloVis& view,
-                                                                 const PartWording& wording) {
-    const TableFocus& focus = view.table().focus();
-    const TableValue* value = view.table().valueAt(focus.line, focus.column);
-    if (value == nullptr || value->shaded || subColumnOf(focus.column) != SubColumn::Datum) {
-        return std::nullopt;
-    }
-    return std::make_pair(qt(valueText(*value, SubColumn::Datum, wording)),
-                          ConceptReference{view.document().identity(), value->leaf});
-}
-
-// What the focus of a view names, for the Find dialog's box: the concept of a
-// focused side or attribute phrase, or of a focused datum cell, with its words.
-std::optional<std::pair<QString, ConceptReference>> focusedConcept(CTavloVis& view,
-                                                                   const PartWording& wording) {
-    if (view.mode() == ViewMode::Table) {
-        return focusedDatum(view, wording);
-    }
-    const SpecialWords& words = wording.words;
-    const SpokenFocus& focus = view.lines().focus();
-    const SpokenLine* line = view.lines().line(focus.line);
-    if (line == nullptr || !cellUsable(*line, focus.cell)) {
-        return std::nullopt;
-    }
-    const InfoitemCell& cell = *line->cell(focus.cell);
-    QString text;
-    if (focus.part == kAttributePart) {
-        text = qt(cell.attributeText);
-    } else if (focus.part == kFirstSide || focus.part == kSecondSide) {
-        text =
-            qt(showsNode(cell, focus.part) ? nodeSideText(cell, words) : leafSideText(cell, words));
-    } else {
-        return std::nullopt;
-    }
-    const ConceptReference reference{view.document().identity(), conceptOfPart(cell, focus.part)};
-    return std::make_pair(text, reference);
-}
-
 } // namespace
 
 FindDialog* CTavloApp::findDialog() const {
@@ -98,9 +59,8 @@ void CTavloApp::openFind() {
             }
         });
     }
-    if (const auto named =
-            focusedConcept(*view, {specialWords(), momentFormat(), presentMoment()})) {
-        find_->open(named->first, named->second);
+    if (const std::optional<ConceptEntry> named = view->focusedConcept()) {
+        find_->open(qt(named->text), named->reference);
     } else {
         find_->open();
     }

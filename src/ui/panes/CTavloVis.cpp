@@ -479,6 +479,14 @@ void CTavloVis::copyConcept(bool rowObject) {
     host_.port().postStatusMessage(ui_text::kConceptCopied);
 }
 
+std::optional<ConceptEntry> CTavloVis::focusedConcept() const {
+    std::optional<ViewModel::FocusedConcept> focused = model_.focusedConcept(wording());
+    if (!focused) {
+        return std::nullopt;
+    }
+    return ConceptEntry{std::move(focused->text), {document_.identity(), focused->number}};
+}
+
 QString CTavloVis::howOldText(int line, int cell, PartCode part) const {
     return qt(model_.howOldText(line, cell, part, host_.momentFormat()));
 }

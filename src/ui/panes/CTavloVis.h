@@ -2,6 +2,7 @@
 
 #include "document/DocumentView.h"
 #include "language/PhraseOutcome.h"
+#include "views/ConceptHistory.h"
 #include "views/ViewModel.h"
 
 #include <QString>
@@ -81,6 +82,9 @@ public:
     // `from` names the pane whose key or menu asked, when one did.
     void runCommand(ViewCommand command, std::optional<FocusPane> from = std::nullopt);
     bool howOld() const { return model_.howOld(); }
+    // The concept the focus of the active mode is on (a spoken part, a table cell's
+    // datum), named as the view shows it, with its reference.
+    std::optional<ConceptEntry> focusedConcept() const;
     // The "How old" tooltip over a part.
     QString howOldText(int line, int cell, PartCode part) const;
 

@@ -213,9 +213,19 @@ bool CVisMuro::runEditKey(QKeyEvent* event) {
             return true;
         }
         return false;
-    case Qt::Key_V:
-        return (ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier)) &&
-               run(ViewCommand::PasteConcept);
+    case Qt::Key_V: {
+        if (!ctrl && mods != (Qt::ControlModifier | Qt::ShiftModifier)) {
+            return false;
+        }
+        // With Shift a concept is pasted only onto a value, never recorded anew in an
+        // empty cell.
+        const TableFocus& focus = view_.table().focus();
+        if (mods & Qt::ShiftModifier &&
+            view_.table().valueAt(focus.line, focus.column) == nullptr) {
+            return true;
+        }
+        return run(ViewCommand::PasteConcept);
+    }
     case Qt::Key_X:
         if (ctrl) {
             view_.host().port().postStatusMessage(ui_text::kCantCutToClipboard);

@@ -474,6 +474,9 @@ bool CVisPared::focusNextPrevChild(bool) {
 }
 
 void CVisPared::focusOutEvent(QFocusEvent* event) {
+    // A Space let go elsewhere never reaches this pane: moving here later must not
+    // go on selecting.
+    spaceHeld_ = false;
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
 }

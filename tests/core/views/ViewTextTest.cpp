@@ -85,7 +85,7 @@ TEST_F(ViewTextTest, TableModeIsWrittenAsTheHeaderRowsThenOneLinePerGridLine) {
     const std::string to = words[SpecialWord::To];
     const std::string expected = "car\t\r\n"
                                  "colour\t" +
-                                 from + "\t" + to + "\tweight\t" + from + "\t" + to +
+                                 from + "\tweight\t" + from + "\t" + to +
                                  "\t\r\n"
                                  "red\t\t5 kg\t2009/01/05-Mon\t\t\r\n"
                                  "\t\t5 kg\t\t\t\r\n"
