@@ -498,6 +498,8 @@ TEST_F(TableModelTest, DownOnTheLastLineOpensOneNewGroupThatTheNextObjectsFill) 
                                     "/1");
     EXPECT_EQ(model.focusDown(), "");
     EXPECT_EQ(dump(), (Lines{"car: colour", "=", "red", "=", ""}));
+    // The new group stays last: it is not exchanged with the table above.
+    EXPECT_FALSE(model.exchangeLine(true));
 
     lines.push_back(SpokenLine{{titled(2, car2, colour, "blue")}, {}});
     group(lines, 2);

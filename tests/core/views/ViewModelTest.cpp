@@ -52,6 +52,21 @@ TEST_F(ViewModelTest, ShownLinesWidenTheColumnsAndACancelLeavesThemAsTheyWere) {
     EXPECT_EQ(model.positionText(), "Line: 3/4   Column: 1/6");
 }
 
+TEST_F(ViewModelTest, ACancelledCleanUpGivesBackTheTablesAndTheSortAndNewLinesEndTheSort) {
+    ASSERT_TRUE(show({colour, weight, built}, true));
+    model.sortBy(0, kAttributePart, false, false, wording);
+    ASSERT_FALSE(model.table().empty());
+
+    port.scriptCancelAtStep(port.stepsTaken() + 1);
+    EXPECT_FALSE(show({owner}, true));
+    EXPECT_FALSE(model.table().empty());
+    EXPECT_FALSE(model.sortOrder().empty());
+
+    // Lines added after a sort are not in its order: the header shows no keys.
+    ASSERT_TRUE(show({owner}, false));
+    EXPECT_TRUE(model.sortOrder().empty());
+}
+
 TEST_F(ViewModelTest, ChangesOfTheBaseShadeReplaceReviveAndForgetCells) {
     ASSERT_TRUE(show({colour, weight, built}, true));
 
