@@ -6,13 +6,11 @@
 #include "views/SpokenColumns.h"
 #include "views/SpokenLine.h"
 #include "views/TableModel.h"
+#include "views/ViewMetrics.h"
 
 namespace tavlo {
 
 namespace {
-
-// The narrowest part that shows the focus.
-constexpr int kFocusWidth = 7;
 
 class SpokenSurface final : public SearchSurface {
 public:

@@ -9,6 +9,7 @@
 #include "views/SpokenLine.h"
 #include "views/TableModel.h"
 #include "views/TextMeasurer.h"
+#include "views/ViewMetrics.h"
 #include "views/ViewModel.h"
 
 #include <algorithm>
@@ -21,9 +22,6 @@
 namespace tavlo {
 
 namespace {
-
-// Room left around a text in its sub-column.
-constexpr int kTextPadding = 7;
 
 TableValue valueOf(const InfoitemCell& cell) {
     TableValue value;

@@ -4,6 +4,7 @@
 #include "model/MomentFormat.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
+#include "views/ViewMetrics.h"
 #include "views/ViewModel.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace tavlo {
 
 namespace {
 
-// The narrowest sub-column that can show the focus.
-constexpr int kFocusWidth = 7;
 // Pixels between two tables, and above the first.
 constexpr int kTableGap = 2;
 

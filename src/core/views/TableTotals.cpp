@@ -7,6 +7,7 @@
 #include "resources/UiTexts.h"
 #include "views/TableModel.h"
 #include "views/TextMeasurer.h"
+#include "views/ViewMetrics.h"
 
 #include <algorithm>
 #include <map>
@@ -15,9 +16,6 @@
 namespace tavlo {
 
 namespace {
-
-// Room left around a text in its sub-column.
-constexpr int kTextPadding = 7;
 
 // The data of one text: a sum of quantities, or a count of anything else.
 struct Gathered {

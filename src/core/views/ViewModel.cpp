@@ -10,6 +10,7 @@
 #include "storage/CellReaders.h"
 #include "views/FocusedConcept.h"
 #include "views/TextMeasurer.h"
+#include "views/ViewMetrics.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,11 +18,6 @@
 namespace tavlo {
 
 namespace {
-
-// Room left around a part's text in its column; also the narrowest width that
-// shows the focus.
-constexpr int kPartPadding = 7;
-constexpr int kFocusWidth = 7;
 
 bool showsUnshaded(const SpokenLine& line, std::int32_t id) {
     return std::any_of(line.cells.begin(), line.cells.end(), [&](const InfoitemCell& cell) {
@@ -796,7 +792,7 @@ void ViewModel::measureLine(const SpokenLine& line, const TextMeasurer& measure,
         for (PartCode code : partLayout(1)) {
             const std::string text =
                 partText(cell, code, wording.words, wording.format, wording.present);
-            columns_.grow(c, code, measure.width(text, FontRole::Body) + kPartPadding);
+            columns_.grow(c, code, measure.width(text, FontRole::Body) + kTextPadding);
         }
     }
 }
