@@ -25,17 +25,24 @@ namespace tavlo {
 
 namespace {
 
-// Text widths in the view's real fonts.
+// Text widths and line heights in the view's real fonts.
 class FontMeasurer : public TextMeasurer {
 public:
-    FontMeasurer(const QFont& bar, const QFont& body) : bar_(bar), body_(body) {}
+    explicit FontMeasurer(const ViewHost& host)
+        : bar_(host.barFont()), body_(host.bodyFont()), barLine_(host.barLineHeight()),
+          bodyLine_(host.bodyLineHeight()) {}
     int width(std::string_view text, FontRole role) const override {
         return (role == FontRole::Body ? body_ : bar_).horizontalAdvance(qt(text));
+    }
+    int lineHeight(FontRole role) const override {
+        return role == FontRole::Body ? bodyLine_ : barLine_;
     }
 
 private:
     QFontMetrics bar_;
     QFontMetrics body_;
+    int barLine_;
+    int bodyLine_;
 };
 
 // The pane of card mode until that mode is built: an empty white
@@ -200,7 +207,7 @@ PartWording CTavloVis::wording() const {
 }
 
 void CTavloVis::remeasureAll() {
-    model_.remeasureAll(FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+    model_.remeasureAll(FontMeasurer(host_), wording());
     refreshPanes();
 }
 
@@ -310,14 +317,23 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     case ViewCommand::ExchangeLeft:
     case ViewCommand::ExchangeRight:
     case ViewCommand::GroupTable:
+    case ViewCommand::UndoLayout:
+    case ViewCommand::RedoLayout:
+    case ViewCommand::ToggleBox:
+    case ViewCommand::ModifyText:
+    case ViewCommand::Borders:
+    case ViewCommand::PrintOptions:
+    case ViewCommand::PixelUp:
+    case ViewCommand::PixelDown:
+    case ViewCommand::PixelLeft:
+    case ViewCommand::PixelRight:
         return;
     }
 }
 
 void CTavloVis::appendAll(bool objectSide) {
     try {
-        if (model_.appendAll(document_.infoBase(), host_.port(),
-                             FontMeasurer(host_.barFont(), host_.bodyFont()), wording(),
+        if (model_.appendAll(document_.infoBase(), host_.port(), FontMeasurer(host_), wording(),
                              objectSide)) {
             refreshPanes();
             tableBody_->ensureFocusVisible();
@@ -329,7 +345,7 @@ void CTavloVis::appendAll(bool objectSide) {
 
 void CTavloVis::runTableCommand(ViewCommand command) {
     TableModel& table = model_.table();
-    const FontMeasurer measure(host_.barFont(), host_.bodyFont());
+    const FontMeasurer measure(host_);
     switch (command) {
     case ViewCommand::AppendAll:
         appendAll(QApplication::keyboardModifiers() & Qt::ShiftModifier);
@@ -563,7 +579,7 @@ bool CTavloVis::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
     };
     try {
         if (!model_.showInfoitems(shown, cleanUp, document_.infoBase(), host_.port(),
-                                  FontMeasurer(host_.barFont(), host_.bodyFont()), wording())) {
+                                  FontMeasurer(host_), wording())) {
             showPanes();
             host_.port().showMessage(ui_text::kGeneratingViewsCanceled, Icon::Exclamation);
             return false;
@@ -597,8 +613,7 @@ void CTavloVis::addRowsNotShown(const std::vector<InfoitemRow>& rows) {
 void CTavloVis::update(const Hint& hint) {
     switch (hint.code) {
     case HintCode::PresentMomentChanged:
-        model_.takeChange(hint, document_.infoBase(),
-                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+        model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());
         remeasureAll();
         break;
     case HintCode::MomentFormatChanged:
@@ -614,18 +629,15 @@ void CTavloVis::update(const Hint& hint) {
         body_->viewport()->update();
         break;
     case HintCode::InfoitemsChanged:
-        model_.takeChange(hint, document_.infoBase(),
-                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+        model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());
         remeasureAll();
         break;
     case HintCode::InfoitemsAlive:
-        model_.takeChange(hint, document_.infoBase(),
-                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+        model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());
         refreshPanes();
         break;
     case HintCode::NoLongerStored:
-        model_.takeChange(hint, document_.infoBase(),
-                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+        model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());
         break;
     }
 }
