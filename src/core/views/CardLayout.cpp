@@ -30,8 +30,7 @@ int lastNonEmptyTable(const TableModel& table) {
     return 0;
 }
 
-template <typename Visit>
-void forEachBox(std::vector<CardKind>& kinds, Visit visit) {
+template <typename Visit> void forEachBox(std::vector<CardKind>& kinds, Visit visit) {
     for (CardKind& kind : kinds) {
         visit(kind.title);
         for (CardAttribute& attribute : kind.attributes) {
@@ -107,8 +106,7 @@ void CardLayout::build(const TableModel& table, const TextMeasurer& measure, boo
         height_ = 0;
         return;
     }
-    lineHeight_ =
-        std::max(measure.lineHeight(FontRole::Bar), measure.lineHeight(FontRole::Body));
+    lineHeight_ = std::max(measure.lineHeight(FontRole::Bar), measure.lineHeight(FontRole::Body));
     State& state = newState();
     state.kinds.clear();
     for (const ColumnGroup& group : table.columnGroups()) {
@@ -152,7 +150,8 @@ void CardLayout::build(const TableModel& table, const TextMeasurer& measure, boo
         // The widest value: its datum, from and to widths as the table shows them.
         int valueWidth = 0;
         for (const AttributeColumn& column : table.columnGroups()[k].columns) {
-            valueWidth = std::max(valueWidth, column.widths[0] + column.widths[1] + column.widths[2]);
+            valueWidth =
+                std::max(valueWidth, column.widths[0] + column.widths[1] + column.widths[2]);
         }
         int attributeWidth = 0;
         for (const CardAttribute& attribute : kind.attributes) {
@@ -218,7 +217,8 @@ CardRect CardLayout::boxRect(const CardFocus& box) const {
     if (found == nullptr) {
         return {};
     }
-    return rectOf(*found, boxHeight(kinds()[static_cast<std::size_t>(box.kind - 1)], box.attribute));
+    return rectOf(*found,
+                  boxHeight(kinds()[static_cast<std::size_t>(box.kind - 1)], box.attribute));
 }
 
 const EntityBlock* CardLayout::block(const TableModel& table, int kind) const {
@@ -366,8 +366,7 @@ bool CardLayout::toggleSelected() {
     return true;
 }
 
-template <typename Change>
-CardRepaint CardLayout::changeBoxes(Change change) {
+template <typename Change> CardRepaint CardLayout::changeBoxes(Change change, bool inPlace) {
     if (boxIn(kinds(), focus_) == nullptr) {
         return {};
     }
@@ -385,7 +384,11 @@ CardRepaint CardLayout::changeBoxes(Change change) {
         return {};
     }
     const CardRect before = boxRect(focus_);
-    newState() = std::move(next);
+    if (inPlace) {
+        states_[static_cast<std::size_t>(current_ - 1)] = std::move(next);
+    } else {
+        newState() = std::move(next);
+    }
     const CardRect after = boxRect(focus_);
     const int oldWidth = width_;
     const int oldHeight = height_;
@@ -398,11 +401,13 @@ CardRepaint CardLayout::changeBoxes(Change change) {
     return repaint;
 }
 
-CardRepaint CardLayout::moveBy(int dx, int dy) {
-    return changeBoxes([&](CardBox& box) {
-        box.x += dx;
-        box.y += dy;
-    });
+CardRepaint CardLayout::moveBy(int dx, int dy, bool continuing) {
+    return changeBoxes(
+        [&](CardBox& box) {
+            box.x += dx;
+            box.y += dy;
+        },
+        continuing);
 }
 
 CardRepaint CardLayout::widenBy(int change) {

@@ -166,7 +166,9 @@ public:
     bool toggleSelected();
 
     // ---- moves and widths, each a new state of the history
-    CardRepaint moveBy(int dx, int dy);
+    // `continuing` changes the current state in place instead: the later steps of
+    // one mouse drag make one state.
+    CardRepaint moveBy(int dx, int dy, bool continuing = false);
     // Wider or narrower by `change` pixels; a box is never narrower than nothing.
     CardRepaint widenBy(int change);
 
@@ -205,8 +207,7 @@ private:
     int boxHeight(const CardKind& kind, int attribute) const;
     CardRect rectOf(const CardBox& box, int height) const;
     // Applies `change` to the focused and selected boxes of a new state.
-    template <typename Change>
-    CardRepaint changeBoxes(Change change);
+    template <typename Change> CardRepaint changeBoxes(Change change, bool inPlace = false);
     // Puts the texts of the current state's boxes into the column definitions.
     void mirrorTexts(TableModel& table) const;
 

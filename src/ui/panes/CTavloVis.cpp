@@ -1,5 +1,7 @@
 #include "panes/CTavloVis.h"
 
+#include "dialogs/CardPrintOptionsDialog.h"
+#include "dialogs/SetNameDialog.h"
 #include "document/CTavloDoc.h"
 #include "model/InfoitemCell.h"
 #include "model/InternalError.h"
@@ -8,11 +10,14 @@
 #include "panes/CViga.h"
 #include "panes/CVisMuro.h"
 #include "panes/CVisPared.h"
+#include "panes/CVisTarjeta.h"
 #include "panes/ViewHost.h"
 #include "resources/UiTexts.h"
+#include "settings/PrintSettings.h"
 #include "storage/Engine.h"
 #include "views/TextMeasurer.h"
 #include "widgets/ConceptClipboard.h"
+#include "widgets/DialogRunner.h"
 #include "widgets/QtText.h"
 
 #include <QApplication>
@@ -45,40 +50,10 @@ private:
     int bodyLine_;
 };
 
-// The pane of card mode until that mode is built: an empty white
-// body that can hold the keyboard focus, so that switching modes keeps the focus in
-// the view, and that gives it back to the phrase bar with Esc as every body does.
-class EmptyPane : public QWidget {
-public:
-    EmptyPane(ViewHost& host, QWidget* parent, const QString& name, Qt::FocusPolicy policy)
-        : QWidget(parent), host_(host) {
-        setObjectName(name);
-        setFocusPolicy(policy);
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        setPalette(palette);
-        hide();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            host_.focusPhraseBar();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    ViewHost& host_;
-};
-
 } // namespace
 
 CTavloVis::CTavloVis(CTavloDoc& document, ViewHost& host, QWidget* parent)
-    : QWidget(parent), document_(document), host_(host),
-      cardPane_(new EmptyPane(host, this, QStringLiteral("cardPane"), Qt::StrongFocus)),
+    : QWidget(parent), document_(document), host_(host), cardPane_(new CVisTarjeta(*this, this)),
       tableHeader_(new CFriso(*this, this)), tableBody_(new CVisMuro(*this, this)),
       header_(new CViga(*this, this)), body_(new CVisPared(*this, this)) {
     setFocusPolicy(Qt::StrongFocus);
@@ -115,6 +90,7 @@ void CTavloVis::layoutPanes() {
     tableHeader_->setFont(host_.barFont());
     body_->refreshScrollBars();
     tableBody_->refreshScrollBars();
+    cardPane_->refreshScrollBars();
 }
 
 void CTavloVis::resizeEvent(QResizeEvent* event) {
@@ -195,6 +171,7 @@ void CTavloVis::setMode(ViewMode mode, bool focusFollows) {
     refreshPanes();
     body_->ensureFocusVisible();
     tableBody_->ensureFocusVisible();
+    cardPane_->ensureFocusVisible();
 }
 
 QString CTavloVis::partText(const InfoitemCell& cell, PartCode code) const {
@@ -250,6 +227,10 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     }
     if (mode() == ViewMode::Table) {
         runTableCommand(command);
+        return;
+    }
+    if (mode() == ViewMode::Card) {
+        runCardCommand(command);
         return;
     }
     switch (command) {
@@ -377,6 +358,7 @@ void CTavloVis::runTableCommand(ViewCommand command) {
         return;
     case ViewCommand::Hide:
         table.hide();
+        model_.rebuildCards(measure);
         afterTableChange({});
         return;
     case ViewCommand::ExchangeUp:
@@ -404,6 +386,7 @@ void CTavloVis::runTableCommand(ViewCommand command) {
         return;
     case ViewCommand::Refresh:
         table.refresh();
+        model_.rebuildCards(measure);
         afterTableChange({});
         return;
     case ViewCommand::GroupTable: {
@@ -418,6 +401,7 @@ void CTavloVis::runTableCommand(ViewCommand command) {
         } catch (const std::exception& error) {
             showFailure(error);
         }
+        model_.rebuildCards(measure);
         afterTableChange({});
         if (hadFocus) {
             tableBody_->setFocus();
@@ -427,6 +411,167 @@ void CTavloVis::runTableCommand(ViewCommand command) {
     default:
         return;
     }
+}
+
+void CTavloVis::runCardCommand(ViewCommand command) {
+    const FontMeasurer measure(host_);
+    switch (command) {
+    case ViewCommand::AppendAll:
+        appendAll(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+        cardPane_->ensureFocusVisible();
+        return;
+    case ViewCommand::Toggle:
+        toggle();
+        return;
+    case ViewCommand::DeselectAll:
+        deselectAll();
+        return;
+    case ViewCommand::Destroy:
+        model_.destroy(document_);
+        return;
+    case ViewCommand::CopyConcept:
+        copyConcept();
+        return;
+    case ViewCommand::PasteConcept:
+        model_.pasteConcept(document_, concept_clipboard::read());
+        return;
+    case ViewCommand::CleanView:
+        cleanView();
+        return;
+    case ViewCommand::Hide:
+        model_.hideCardValue(measure);
+        afterTableChange({});
+        afterCardChange();
+        return;
+    case ViewCommand::Refresh:
+    case ViewCommand::GroupTable:
+        runTableCommand(command);
+        afterCardChange();
+        return;
+    case ViewCommand::ToggleBox:
+        if (model_.card().toggleSelected()) {
+            cardPane_->viewport()->update();
+        }
+        return;
+    case ViewCommand::Borders:
+        model_.card().setBorders(!model_.card().borders());
+        cardPane_->viewport()->update();
+        return;
+    case ViewCommand::ModifyText:
+        modifyCardText();
+        return;
+    case ViewCommand::PrintOptions:
+        runCardPrintOptions();
+        return;
+    default:
+        runCardLayoutCommand(command);
+        return;
+    }
+}
+
+void CTavloVis::runCardLayoutCommand(ViewCommand command) {
+    CardLayout& card = model_.card();
+    const int character = host_.bodyCharWidth();
+    CardRepaint repaint;
+    switch (command) {
+    case ViewCommand::UndoLayout:
+    case ViewCommand::RedoLayout:
+        if (command == ViewCommand::UndoLayout ? card.undo(model_.table())
+                                               : card.redo(model_.table())) {
+            tableHeader_->update();
+            afterCardChange();
+        }
+        return;
+    case ViewCommand::PixelUp:
+        repaint = card.moveBy(0, -1);
+        break;
+    case ViewCommand::PixelDown:
+        repaint = card.moveBy(0, 1);
+        break;
+    case ViewCommand::PixelLeft:
+        repaint = card.moveBy(-1, 0);
+        break;
+    case ViewCommand::PixelRight:
+        repaint = card.moveBy(1, 0);
+        break;
+    case ViewCommand::Wider:
+    case ViewCommand::Narrower:
+        repaint = card.widenBy(command == ViewCommand::Wider ? character : -character);
+        break;
+    case ViewCommand::PixelWider:
+    case ViewCommand::PixelNarrower:
+        repaint = card.widenBy(command == ViewCommand::PixelWider ? 1 : -1);
+        break;
+    default:
+        return;
+    }
+    cardPane_->repaint(repaint);
+    cardPane_->ensureFocusVisible();
+}
+
+void CTavloVis::dragCardBoxes(int dx, int dy, bool continuing) {
+    cardPane_->repaint(model_.card().moveBy(dx, dy, continuing));
+}
+
+void CTavloVis::afterCardChange() {
+    cardPane_->refreshScrollBars();
+    cardPane_->ensureFocusVisible();
+    cardPane_->viewport()->update();
+    emit focusChanged();
+}
+
+void CTavloVis::setCardFocus(const CardFocus& focus) {
+    const CardFocus before = model_.card().focus();
+    model_.card().setFocus(model_.table(), focus);
+    if (model_.card().focus() != before) {
+        cardPane_->ensureFocusVisible();
+        cardPane_->viewport()->update();
+        emit focusChanged();
+    }
+}
+
+void CTavloVis::cardPage(bool down) {
+    UserPort& port = host_.port();
+    port.postStatusMessage({});
+    CardLayout& card = model_.card();
+    const std::string status = down ? card.pageDown(model_.table()) : card.pageUp(model_.table());
+    if (!status.empty()) {
+        port.postStatusMessage(status);
+    }
+    tableBody_->refreshScrollBars();
+    afterCardChange();
+}
+
+void CTavloVis::copyCardConcept(bool object) {
+    host_.port().postStatusMessage({});
+    if (isEnabled(ViewCommand::CopyConcept, FocusPane::CardPane)) {
+        copyConcept(object);
+    }
+}
+
+void CTavloVis::modifyCardText() {
+    CardLayout& card = model_.card();
+    SetNameDialog dialog(qt(card.focusedText()), this);
+    if (host_.dialogs().run(dialog) != QDialog::Accepted) {
+        return;
+    }
+    if (card.setText(model_.table(), dialog.name().toStdString(), FontMeasurer(host_))) {
+        tableHeader_->update();
+        afterCardChange();
+    }
+}
+
+void CTavloVis::runCardPrintOptions() {
+    CardLayout& card = model_.card();
+    PrintSettings& print = host_.printSettings();
+    CardPrintOptionsDialog dialog(host_.port(), card.noHeaderOrFooter(), print.labelsPerRow,
+                                  print.labelsPerColumn, this);
+    if (host_.dialogs().run(dialog) != QDialog::Accepted) {
+        return;
+    }
+    card.setNoHeaderOrFooter(dialog.noHeaderOrFooter());
+    print.labelsPerRow = dialog.labelsPerRow();
+    print.labelsPerColumn = dialog.labelsPerColumn();
 }
 
 void CTavloVis::afterTableChange(const std::string& status) {
@@ -455,6 +600,7 @@ void CTavloVis::changeTableWidth(int column, int change) {
 void CTavloVis::sortTable(int column, bool descending, bool addUp) {
     host_.port().postStatusMessage({});
     model_.table().sortBy(column, descending, addUp, wording());
+    model_.rebuildCards(FontMeasurer(host_));
     afterTableChange({});
 }
 
@@ -540,6 +686,7 @@ void CTavloVis::refreshPanes() {
     header_->update();
     tableBody_->refreshScrollBars();
     tableHeader_->update();
+    cardPane_->refreshScrollBars();
     emit focusChanged();
 }
 
@@ -601,6 +748,7 @@ void CTavloVis::cleanView() {
     host_.focusPhraseBar();
     model_.clear();
     refreshPanes();
+    cardPane_->viewport()->update();
 }
 
 void CTavloVis::addRowsNotShown(const std::vector<InfoitemRow>& rows) {
@@ -627,6 +775,8 @@ void CTavloVis::update(const Hint& hint) {
     case HintCode::InfoitemSelection:
     case HintCode::ConceptSelection:
         body_->viewport()->update();
+        tableBody_->viewport()->update();
+        cardPane_->viewport()->update();
         break;
     case HintCode::InfoitemsChanged:
         model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());

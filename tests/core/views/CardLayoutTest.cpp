@@ -106,8 +106,8 @@ TEST_F(CardLayoutTest, TwoObjectsOfOneEntityInOneTableGiveTwoValueColumns) {
 }
 
 TEST_F(CardLayoutTest, BoxesOfATwoEntityGroupArePlacedKindUnderKind) {
-    build({cell(1, 1, kColour, "red"), cell(2, 1, kOwner, "person", 20),
-           cell(3, 20, kName, "Ann")});
+    build(
+        {cell(1, 1, kColour, "red"), cell(2, 1, kOwner, "person", 20), cell(3, 20, kName, "Ann")});
     ASSERT_EQ(table.columnGroups().size(), 2U);
     const int v1 = valueWidth(0);
     const int v2 = valueWidth(1);
@@ -128,8 +128,8 @@ TEST_F(CardLayoutTest, BoxesOfATwoEntityGroupArePlacedKindUnderKind) {
 }
 
 TEST_F(CardLayoutTest, MovesAreUndoneAndRedoneStateByStateAndANewMoveDropsTheRedoStates) {
-    build({cell(1, 1, kColour, "red"), cell(2, 1, kOwner, "person", 20),
-           cell(3, 20, kName, "Ann")});
+    build(
+        {cell(1, 1, kColour, "red"), cell(2, 1, kOwner, "person", 20), cell(3, 20, kName, "Ann")});
     const Lines original = boxes();
     layout.setFocus(table, {1, 1, 1}); // the value box of "colour"
     const CardRect before = layout.boxRect(layout.focus());
@@ -138,7 +138,8 @@ TEST_F(CardLayoutTest, MovesAreUndoneAndRedoneStateByStateAndANewMoveDropsTheRed
     EXPECT_TRUE(first.changed);
     EXPECT_FALSE(first.whole);
     // The box's old and new places, with 3 pixels around them.
-    EXPECT_EQ(first.rect, (CardRect{before.x - 3, before.y - 3, before.width + 7, before.height + 6}));
+    EXPECT_EQ(first.rect,
+              (CardRect{before.x - 3, before.y - 3, before.width + 7, before.height + 6}));
     layout.moveBy(0, 1);
     layout.moveBy(-1, 1);
     const Lines moved = boxes();
@@ -231,8 +232,8 @@ TEST_F(CardLayoutTest, ModifyTextRenamesTheColumnForTheViewUntilUndoLayout) {
 }
 
 TEST_F(CardLayoutTest, FocusIsKeptClampedAcrossARebuildAndFollowsAnInfoitemToItsCard) {
-    build({cell(1, 1, kColour, "red"), cell(2, 1, kOwner, "person", 20),
-           cell(3, 20, kName, "Ann"), cell(4, 2, kColour, "blue")});
+    build({cell(1, 1, kColour, "red"), cell(2, 1, kOwner, "person", 20), cell(3, 20, kName, "Ann"),
+           cell(4, 2, kColour, "blue")});
     ASSERT_EQ(table.tables().size(), 2U);
     ASSERT_TRUE(layout.focusInfoitem(table, 3, SubColumn::Datum));
     const int annCard = layout.card();
