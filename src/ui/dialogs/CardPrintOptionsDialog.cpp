@@ -63,9 +63,7 @@ int CardPrintOptionsDialog::labelsPerColumn() const {
 void CardPrintOptionsDialog::tryAccept() {
     for (QLineEdit* edit : {row_, column_}) {
         if (countIn(edit) == 0) {
-            const QString text = qt(ui_text::kIntegerBetween)
-                                     .arg(kFewestLabels)
-                                     .arg(kMostLabels);
+            const QString text = qt(ui_text::kIntegerBetween).arg(kFewestLabels).arg(kMostLabels);
             port_.showMessage(text.toStdString(), Icon::Exclamation);
             edit->setFocus();
             edit->selectAll();

@@ -44,7 +44,8 @@ CVisTarjeta::CVisTarjeta(CTavloVis& view, QWidget* parent)
 }
 
 QPoint CVisTarjeta::toViewport(int x, int y) const {
-    return {x + kMargin - horizontalScrollBar()->value(), y + kMargin - verticalScrollBar()->value()};
+    return {x + kMargin - horizontalScrollBar()->value(),
+            y + kMargin - verticalScrollBar()->value()};
 }
 
 QPoint CVisTarjeta::toLayout(const QPoint& at) const {
@@ -164,12 +165,11 @@ void CVisTarjeta::paintEvent(QPaintEvent*) {
         for (int a = 1; a <= static_cast<int>(kind.attributes.size()); ++a) {
             const CardAttribute& attribute = kind.attributes[static_cast<std::size_t>(a - 1)];
             const int height = lineHeight * attribute.lines;
-            drawBox(attribute.box, height, CardFocus{k, a, 0}, Qt::white,
-                    [&](const QRect& rect) {
-                        painter.drawText(
-                            QRect(rect.left() + kTextInset, rect.top(), rect.width(), lineHeight),
-                            Qt::AlignLeft | Qt::AlignVCenter, qt(attribute.box.text));
-                    });
+            drawBox(attribute.box, height, CardFocus{k, a, 0}, Qt::white, [&](const QRect& rect) {
+                painter.drawText(
+                    QRect(rect.left() + kTextInset, rect.top(), rect.width(), lineHeight),
+                    Qt::AlignLeft | Qt::AlignVCenter, qt(attribute.box.text));
+            });
         }
         painter.setFont(bodyFont);
         const int objects = card.objectsOnCard(table, k);
@@ -337,8 +337,9 @@ void CVisTarjeta::keyPressEvent(QKeyEvent* event) {
     const int kinds = static_cast<int>(view_.card().kinds().size());
     const auto attributesOf = [this](int kind) {
         return kind < 1 ? 0
-                        : static_cast<int>(
-                              view_.card().kinds()[static_cast<std::size_t>(kind - 1)].attributes.size());
+                        : static_cast<int>(view_.card()
+                                               .kinds()[static_cast<std::size_t>(kind - 1)]
+                                               .attributes.size());
     };
     switch (event->key()) {
     case Qt::Key_Up:
@@ -366,7 +367,8 @@ void CVisTarjeta::keyPressEvent(QKeyEvent* event) {
                   event->modifiers() & Qt::ControlModifier ? 0 : focus.attribute, 0);
         return;
     case Qt::Key_End:
-        moveFocus(focus.kind, focus.attribute, view_.card().objectsOnCard(view_.table(), focus.kind));
+        moveFocus(focus.kind, focus.attribute,
+                  view_.card().objectsOnCard(view_.table(), focus.kind));
         return;
     case Qt::Key_Escape:
         view_.host().focusPhraseBar();
@@ -444,8 +446,10 @@ void CVisTarjeta::showContextMenu(const QPoint& at) {
         } else {
             add(entry.command, qt(entry.caption));
         }
-        if (entry.command == ViewCommand::RedoLayout || entry.command == ViewCommand::PrintOptions ||
-            entry.command == ViewCommand::PixelRight || entry.command == ViewCommand::PixelNarrower) {
+        if (entry.command == ViewCommand::RedoLayout ||
+            entry.command == ViewCommand::PrintOptions ||
+            entry.command == ViewCommand::PixelRight ||
+            entry.command == ViewCommand::PixelNarrower) {
             menu.addSeparator();
         }
     }
