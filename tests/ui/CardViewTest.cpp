@@ -115,7 +115,8 @@ TEST_F(CardViewTest, ADraggedBoxIsOneLayoutStateThatAltZTakesBack) {
         QApplication::sendEvent(pane()->viewport(), &move);
     }
     QTest::mouseRelease(pane()->viewport(), Qt::LeftButton, {}, start + QPoint(15, 7));
-    EXPECT_EQ(card().boxRect(box), (CardRect{before.x + 15, before.y + 7, before.width, before.height}));
+    EXPECT_EQ(card().boxRect(box),
+              (CardRect{before.x + 15, before.y + 7, before.width, before.height}));
     EXPECT_EQ(card().stateCount(), states + 1);
 
     QTest::keyClick(pane(), Qt::Key_Z, Qt::AltModifier);

@@ -221,14 +221,14 @@ CardRect CardLayout::boxRect(const CardFocus& box) const {
                   boxHeight(kinds()[static_cast<std::size_t>(box.kind - 1)], box.attribute));
 }
 
-const EntityBlock* CardLayout::block(const TableModel& table, int kind) const {
+const EntityBlock* CardLayout::blockOn(const TableModel& table, int card, int kind) const {
     const std::vector<Table>& tables = table.tables();
-    if (card_ < 1 || card_ > static_cast<int>(tables.size()) || kind < 1 ||
+    if (card < 1 || card > static_cast<int>(tables.size()) || kind < 1 ||
         kind > static_cast<int>(kinds().size())) {
         return nullptr;
     }
     const std::int32_t entity = kinds()[static_cast<std::size_t>(kind - 1)].entity;
-    for (const EntityBlock& found : tables[static_cast<std::size_t>(card_ - 1)].blocks) {
+    for (const EntityBlock& found : tables[static_cast<std::size_t>(card - 1)].blocks) {
         if (found.entity == entity) {
             return &found;
         }

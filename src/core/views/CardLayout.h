@@ -123,8 +123,12 @@ public:
     // new group) and shows it; Page Up from such a card takes it away again.
     std::string pageUp(TableModel& table);
     std::string pageDown(TableModel& table);
-    // The objects of a kind on the shown card; nullptr when the card has none.
-    const EntityBlock* block(const TableModel& table, int kind) const;
+    // The objects of a kind on the shown card, or on card `card`; nullptr when the
+    // card has none.
+    const EntityBlock* block(const TableModel& table, int kind) const {
+        return blockOn(table, card_, kind);
+    }
+    const EntityBlock* blockOn(const TableModel& table, int card, int kind) const;
     int objectsOnCard(const TableModel& table, int kind) const;
     // The values a value box shows on the shown card (empty: a box without values).
     const AttributeRow* valuesAt(const TableModel& table, int kind, int attribute,

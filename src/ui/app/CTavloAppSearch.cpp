@@ -21,7 +21,7 @@ namespace tavlo {
 namespace {
 
 // A view is searched in spoken mode through its lines, in table mode through its
-// grid cells.
+// grid cells, in card mode through the value boxes of its cards.
 bool searchable(const CTavloVis* view) {
     if (view == nullptr) {
         return false;
@@ -30,19 +30,24 @@ bool searchable(const CTavloVis* view) {
     case ViewMode::Spoken:
         return !view->lines().empty();
     case ViewMode::Table:
-        return !view->table().empty();
     case ViewMode::Card:
-        break;
+        return !view->table().empty();
     }
     return false;
 }
 
-// In table mode, the datum of the focused grid cell.
+// In table mode, the datum of the focused grid cell; in card mode of the focused
+// value box.
 std::optional<std::pair<QString, ConceptReference>> focusedDatum(CTavloVis& view,
                                                                  const PartWording& wording) {
     const TableFocus& focus = view.table().focus();
     const TableValue* value = view.table().valueAt(focus.line, focus.column);
-    if (value == nullptr || value->shaded || subColumnOf(focus.column) != SubColumn::Datum) {
+    SubColumn sub = subColumnOf(focus.column);
+    if (view.mode() == ViewMode::Card) {
+        value = view.card().focusedValue(view.table());
+        sub = view.card().focus().part;
+    }
+    if (value == nullptr || value->shaded || sub != SubColumn::Datum) {
         return std::nullopt;
     }
     return std::make_pair(qt(valueText(*value, SubColumn::Datum, wording)),
@@ -53,7 +58,7 @@ std::optional<std::pair<QString, ConceptReference>> focusedDatum(CTavloVis& view
 // focused side or attribute phrase, or of a focused datum cell, with its words.
 std::optional<std::pair<QString, ConceptReference>> focusedConcept(CTavloVis& view,
                                                                    const PartWording& wording) {
-    if (view.mode() == ViewMode::Table) {
+    if (view.mode() != ViewMode::Spoken) {
         return focusedDatum(view, wording);
     }
     const SpecialWords& words = wording.words;
@@ -140,7 +145,7 @@ void CTavloApp::findStep(bool forward) {
     std::vector<SearchTarget> targets;
     for (CTavloVis* view : list) {
         targets.push_back({view->mode(), &view->lines(), &view->columns(), &view->table(),
-                           view->document().identity()});
+                           view->document().identity(), &view->card()});
     }
 
     const SearchOutcome outcome =
@@ -152,7 +157,10 @@ void CTavloApp::findStep(bool forward) {
                 main_->mdiArea()->setActiveSubWindow(frame);
             }
         }
-        if (hit.mode() == ViewMode::Table) {
+        if (hit.mode() == ViewMode::Card) {
+            // The card and box of the hit are set already: this shows them.
+            hit.setCardFocus(hit.card().focus());
+        } else if (hit.mode() == ViewMode::Table) {
             // The grid focus is on the hit already; this repaints, a sub-column
             // having perhaps been widened to show it.
             const TableFocus focus = hit.table().focus();

@@ -521,13 +521,10 @@ void CTavloVis::afterCardChange() {
 }
 
 void CTavloVis::setCardFocus(const CardFocus& focus) {
-    const CardFocus before = model_.card().focus();
     model_.card().setFocus(model_.table(), focus);
-    if (model_.card().focus() != before) {
-        cardPane_->ensureFocusVisible();
-        cardPane_->viewport()->update();
-        emit focusChanged();
-    }
+    cardPane_->ensureFocusVisible();
+    cardPane_->viewport()->update();
+    emit focusChanged();
 }
 
 void CTavloVis::cardPage(bool down) {

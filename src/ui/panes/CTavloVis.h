@@ -73,6 +73,7 @@ public:
     PartWording partWording() const { return wording(); }
     CVisTarjeta* cardPane() const { return cardPane_; }
     const CardLayout& card() const { return model_.card(); }
+    CardLayout& card() { return model_.card(); }
 
     // The view's commands: whether each may run now (with the keyboard focus where
     // it is), and running one from a key or a menu. Show information and searching
