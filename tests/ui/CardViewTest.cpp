@@ -147,6 +147,30 @@ TEST_F(CardViewTest, ReturnOnAnAttributeBoxNamesItsColumnForTheView) {
     EXPECT_TRUE(view->tableHeader()->lowerTexts().join(' ').contains(old));
 }
 
+TEST_F(CardViewTest, AConceptPastedOnABoxEmptiedByHideIsRecordedForTheBoxsObject) {
+    QTest::keyClick(view->spokenBody(), Qt::Key_3, Qt::ControlModifier);
+    const int cars = kindOf("car");
+    const int colour = 2;
+    ASSERT_EQ(card().kinds()[static_cast<std::size_t>(cars - 1)].attributes[1].box.text, "colour");
+    view->setCardFocus({cars, colour, 1});
+    const TableValue* first = card().focusedValue(view->table());
+    ASSERT_NE(first, nullptr);
+    const std::int32_t leaf = first->leaf;
+    QTest::keyClick(pane(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(statusText(), text(ui_text::kConceptCopied));
+
+    view->setCardFocus({cars, colour, 2});
+    QTest::keyClick(pane(), Qt::Key_Delete, Qt::ControlModifier); // Hide
+    EXPECT_EQ(card().focusedValue(view->table()), nullptr);
+    EXPECT_EQ(card().focus(), (CardFocus{cars, colour, 2}));
+
+    QTest::keyClick(pane(), Qt::Key_V, Qt::ControlModifier);
+    const TableValue* pasted = card().focusedValue(view->table());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->leaf, leaf);
+    EXPECT_EQ(card().focus().object, 2);
+}
+
 TEST_F(CardViewTest, PrintOptionsRefuseCountsOutOfRangeAndKeepTheOthersInTheSettings) {
     QTest::keyClick(view->spokenBody(), Qt::Key_3, Qt::ControlModifier);
     handlers.push_back([](QDialog& dialog) {

@@ -181,6 +181,11 @@ void CardLayout::build(const TableModel& table, const TextMeasurer& measure, boo
     }
 }
 
+void CardLayout::setLineHeight(int lineHeight) {
+    lineHeight_ = lineHeight;
+    computeExtents();
+}
+
 int CardLayout::boxHeight(const CardKind& kind, int attribute) const {
     if (attribute == 0) {
         return lineHeight_;

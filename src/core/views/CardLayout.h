@@ -111,8 +111,10 @@ public:
     // origin that holds every box.
     int width() const { return width_; }
     int height() const { return height_; }
-    // The line height the layout was built with.
+    // The line height the boxes are drawn with: the larger of the two fonts'. A
+    // new font changes it and the extents, and keeps the boxes where they are.
     int lineHeight() const { return lineHeight_; }
+    void setLineHeight(int lineHeight);
 
     // ---- the shown card
     // The table shown (from 1).

@@ -347,8 +347,9 @@ bool ViewModel::isEnabledInCard(ViewCommand command, FocusPane focus,
     case ViewCommand::Toggle:
     case ViewCommand::Destroy:
     case ViewCommand::CopyConcept:
-    case ViewCommand::PasteConcept:
         return inPane && cardInfoitem() != nullptr;
+    case ViewCommand::PasteConcept:
+        return inPane && (cardInfoitem() != nullptr || canPasteIntoEmptyCell(focus));
     case ViewCommand::Hide:
         return inPane && card_.focusedValue(table_) != nullptr;
     case ViewCommand::AppendAll:
@@ -726,6 +727,18 @@ std::int32_t ViewModel::tableRowObject() const {
 }
 
 std::int32_t ViewModel::pasteIntoEmptyCell(CTavloDoc& document, std::int32_t number) const {
+    if (mode_ == ViewMode::Card) {
+        // A value box always stands for an object of its kind's entity.
+        const CardFocus& at = card_.focus();
+        const ObjectEntry* object = card_.focusedObject(table_);
+        if (object == nullptr || at.part != SubColumn::Datum) {
+            return 0;
+        }
+        const CardKind& kind = card_.kinds()[static_cast<std::size_t>(at.kind - 1)];
+        return document.recordInfoitem(
+            object->node, kind.entity,
+            kind.attributes[static_cast<std::size_t>(at.attribute - 1)].stem, number);
+    }
     const TableFocus& focus = table_.focus();
     const ColumnGroup* group = table_.groupOfColumn(focus.column);
     const AttributeColumn* column = table_.attributeColumn(focus.column);
@@ -745,6 +758,10 @@ std::int32_t ViewModel::pasteIntoEmptyCell(CTavloDoc& document, std::int32_t num
 }
 
 bool ViewModel::canPasteIntoEmptyCell(FocusPane focus) const {
+    if (mode_ == ViewMode::Card) {
+        return focus == FocusPane::CardPane && card_.focusedObject(table_) != nullptr &&
+               card_.focusedValue(table_) == nullptr;
+    }
     const TableFocus& at = table_.focus();
     return mode_ == ViewMode::Table && focus == FocusPane::TableBody && at.isSet() &&
            table_.valueAt(at.line, at.column) == nullptr && !table_.grid()[at.line - 1].total &&
@@ -755,7 +772,9 @@ bool ViewModel::pasteConcept(CTavloDoc& document, const std::optional<ConceptRef
                              std::int32_t* recorded) const {
     UserPort& port = document.port();
     const InfoitemCell* focused = focusedInfoitem();
-    const bool emptyCell = focused == nullptr && canPasteIntoEmptyCell(FocusPane::TableBody);
+    const bool emptyCell =
+        focused == nullptr &&
+        canPasteIntoEmptyCell(mode_ == ViewMode::Card ? FocusPane::CardPane : FocusPane::TableBody);
     if (focused == nullptr && !emptyCell) {
         return false;
     }

@@ -113,8 +113,9 @@ public:
     // concept in the format). What happened is posted or shown through the
     // document's user port. True when the base changed.
     // On an empty datum cell of table mode a new infoitem is recorded instead, for the
-    // row's object (a new object when the row has none of the column's entity);
-    // `recorded` then receives it, for the view to show.
+    // row's object (a new object when the row has none of the column's entity), and
+    // on an empty value box of card mode for the box's object; `recorded` then
+    // receives it, for the view to show.
     bool pasteConcept(CTavloDoc& document, const std::optional<ConceptReference>& clip,
                       std::int32_t* recorded = nullptr) const;
 

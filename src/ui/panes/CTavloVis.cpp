@@ -432,9 +432,17 @@ void CTavloVis::runCardCommand(ViewCommand command) {
     case ViewCommand::CopyConcept:
         copyConcept();
         return;
-    case ViewCommand::PasteConcept:
-        model_.pasteConcept(document_, concept_clipboard::read());
+    case ViewCommand::PasteConcept: {
+        // On an empty box the new infoitem is shown, and the focus goes to its box.
+        std::int32_t recorded = 0;
+        if (model_.pasteConcept(document_, concept_clipboard::read(), &recorded) && recorded != 0 &&
+            showInfoitems({{ShownInfoitem{recorded, 1}}}, false)) {
+            model_.card().focusInfoitem(model_.table(), recorded, SubColumn::Datum);
+            afterCardChange();
+            cardPane_->setFocus();
+        }
         return;
+    }
     case ViewCommand::CleanView:
         cleanView();
         return;
@@ -766,6 +774,7 @@ void CTavloVis::update(const Hint& hint) {
         remeasureAll();
         break;
     case HintCode::FontChanged:
+        model_.card().setLineHeight(std::max(host_.barLineHeight(), host_.bodyLineHeight()));
         layoutPanes();
         remeasureAll();
         break;
