@@ -517,8 +517,10 @@ void CTavloVis::runCardLayoutCommand(ViewCommand command) {
     cardPane_->ensureFocusVisible();
 }
 
-void CTavloVis::dragCardBoxes(int dx, int dy, bool continuing) {
-    cardPane_->repaint(model_.card().moveBy(dx, dy, continuing));
+bool CTavloVis::dragCardBoxes(int dx, int dy, bool continuing) {
+    const CardRepaint repaint = model_.card().moveBy(dx, dy, continuing);
+    cardPane_->repaint(repaint);
+    return repaint.changed;
 }
 
 void CTavloVis::afterCardChange() {

@@ -117,7 +117,8 @@ public:
     // the first step, which alone makes a new layout state), Ctrl+C and Ctrl+Shift+C.
     void setCardFocus(const CardFocus& focus);
     void cardPage(bool down);
-    void dragCardBoxes(int dx, int dy, bool continuing);
+    // False when nothing moved.
+    bool dragCardBoxes(int dx, int dy, bool continuing);
     void copyCardConcept(bool object);
     // Append all; in table mode `objectSide` (Shift) takes the object's infoitems.
     void appendAll(bool objectSide);

@@ -415,8 +415,7 @@ void CVisTarjeta::mouseMoveEvent(QMouseEvent* event) {
     }
     // The first step of a drag makes a new state of the layout; the later ones
     // change that state.
-    view_.dragCardBoxes(step.x(), step.y(), dragMoved_);
-    dragMoved_ = true;
+    dragMoved_ = view_.dragCardBoxes(step.x(), step.y(), dragMoved_) || dragMoved_;
     dragDone_ = wanted;
 }
 
