@@ -2,6 +2,7 @@
 #include "panes/CViga.h"
 #include "panes/CVisMuro.h"
 #include "panes/CVisPared.h"
+#include "panes/CVisTarjeta.h"
 #include "resources/Messages.h"
 #include "support/RefusalText.h"
 

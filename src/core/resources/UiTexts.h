@@ -59,6 +59,19 @@ inline constexpr std::string_view kSetTitlePrompt = "You can use another title f
 inline constexpr std::string_view kSetTitleNote = "Control+M inserts a new line";
 inline constexpr std::string_view kCompactCaption = "Compact";
 inline constexpr std::string_view kAboutCaption = "About Tavlo";
+// Card mode.
+inline constexpr std::string_view kFirstGroupReached = "First group reached.";
+inline constexpr std::string_view kLastGroupReached = "Last group reached.";
+inline constexpr std::string_view kSetNameCaption = "Set name";
+inline constexpr std::string_view kSetNamePrompt = "You can use another name";
+inline constexpr std::string_view kShowBorders = "Show &borders";
+inline constexpr std::string_view kHideBorders = "Hide &borders";
+inline constexpr std::string_view kCardPrintOptionsCaption = "Print options in card mode";
+inline constexpr std::string_view kNoHeaderOrFooter = "Do not use header or footer";
+inline constexpr std::string_view kLabelsInEachRow = "labels in each row";
+inline constexpr std::string_view kLabelsInEachColumn = "labels in each column";
+// The standard message of a number box given a number out of its range.
+inline constexpr std::string_view kIntegerBetween = "Please enter an integer between %1 and %2.";
 // Macros.
 inline constexpr std::string_view kMacroCreationCaption = "Macro creation";
 // Word for word as the program has always shown it, "asign" included.

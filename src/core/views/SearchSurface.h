@@ -13,10 +13,12 @@ class SearchMatcher;
 class SpokenColumns;
 class SpokenLines;
 class TableModel;
+class CardLayout;
 
 // A place of a view where a search cycle began or last found something: a line
-// and, in spoken mode, a cell and a part, in table mode a grid column. `view` is
-// the view's lines or its table, so that one view in two modes makes two places.
+// and, in spoken mode, a cell and a part, in table mode a grid column, in card mode
+// (where a line is a card) the place's index. `view` is the view's lines, its table
+// or its card layout, so that one view in two modes makes two places.
 struct SearchPlace {
     const void* view = nullptr;
     ViewMode mode = ViewMode::Spoken;
@@ -61,6 +63,16 @@ std::unique_ptr<SearchSurface> spokenSurface(SpokenLines& lines, SpokenColumns& 
 // The grid cells of a table model. A cell is tried when it shows an unshaded value;
 // total lines and blank cells are not searched.
 std::unique_ptr<SearchSurface> tableSurface(TableModel& table, std::int64_t document);
+// The value boxes of the cards of a layout, a card being a line. A card's places go
+// kind by kind, in each kind object by object (its value columns from the left),
+// in each object attribute by attribute, and in a box value by value; each value
+// is three places, its datum, from and to texts, compared as the grid compares its
+// three sub-columns. Title and attribute boxes are the same on every card and are
+// not searched; neither are shaded values. "One per box" passes over a value that
+// says again what the value above it in the same box says. "In same column" tries
+// on each card only the place of the focus's kind, object, attribute and part.
+std::unique_ptr<SearchSurface> cardSurface(CardLayout& card, TableModel& table,
+                                           std::int64_t document);
 // A surface with no places, for a mode whose search is not there.
 std::unique_ptr<SearchSurface> emptySurface();
 

@@ -446,6 +446,48 @@ std::string TableModel::focusDown() {
     return setFocus(lineCount(), focus_.column) + std::string(ui_text::kNewGroupGenerated);
 }
 
+void TableModel::appendEmptyTable() {
+    tables_.emplace_back();
+    layOut();
+}
+
+bool TableModel::dropLastEmptyTable() {
+    if (tables_.empty() || !tables_.back().empty()) {
+        return false;
+    }
+    tables_.pop_back();
+    layOut();
+    if (focus_.line > lineCount()) {
+        setFocus(lineCount(), focus_.column);
+    }
+    return true;
+}
+
+bool TableModel::renameGroup(std::int32_t entity, const std::string& title) {
+    for (ColumnGroup& group : groups_) {
+        if (group.entity == entity) {
+            group.title = title;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TableModel::renameColumn(std::int32_t entity, std::int32_t stem, const std::string& text) {
+    for (ColumnGroup& group : groups_) {
+        if (group.entity != entity) {
+            continue;
+        }
+        for (AttributeColumn& column : group.columns) {
+            if (column.stem == stem) {
+                column.text = text;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool TableModel::focusInfoitem(std::int32_t infoitem, SubColumn sub) {
     TableFocus found;
     for (int line = 1; line <= lineCount(); ++line) {

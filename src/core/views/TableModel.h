@@ -271,6 +271,16 @@ public:
     // neighbour in its group; at the edge of a group the two groups swap.
     bool exchangeColumn(bool left);
 
+    // ---- groups and labels of card mode
+    // A new empty table at the end (a new group, waiting for its first infoitem).
+    void appendEmptyTable();
+    // Takes away the last table when it is empty; false when it is not.
+    bool dropLastEmptyTable();
+    // Renames an entity's column group or one of its attribute columns for the view
+    // (the base is not touched). False when the view shows no such column.
+    bool renameGroup(std::int32_t entity, const std::string& title);
+    bool renameColumn(std::int32_t entity, std::int32_t stem, const std::string& text);
+
     // ---- hiding and refreshing
     // Takes the focused value out of the tables (not out of the base). False when
     // the focus is on no value.

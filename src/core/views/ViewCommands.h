@@ -38,6 +38,17 @@ enum class ViewCommand {
     ExchangeLeft,
     ExchangeRight,
     GroupTable,
+    // The card pane's own commands.
+    UndoLayout,
+    RedoLayout,
+    ToggleBox,
+    ModifyText,
+    Borders,
+    PrintOptions,
+    PixelUp,
+    PixelDown,
+    PixelLeft,
+    PixelRight,
 };
 
 // Where the keyboard focus is when a command is asked for: the rules of some
@@ -90,6 +101,27 @@ inline constexpr ViewCommandCaption kTableMenuCommands[] = {
     {ViewCommand::ExchangeDown, "Exchange &down\tShift+Down"},
     {ViewCommand::ExchangeLeft, "Exchange le&ft\tShift+Left"},
     {ViewCommand::ExchangeRight, "Exchange ri&ght\tShift+Right"},
+    {ViewCommand::Wider, "&Wider\tCtrl+Shift+Right"},
+    {ViewCommand::Narrower, "&Narrower\tCtrl+Shift+Left"},
+    {ViewCommand::PixelWider, "P&ixel wider\tCtrl+Right"},
+    {ViewCommand::PixelNarrower, "Pix&el narrower\tCtrl+Left"},
+    {ViewCommand::Refresh, "Refre&sh\tCtrl+H"},
+    {ViewCommand::GroupTable, "&Group table\tCtrl+T"},
+};
+
+// The context menu of the card pane. Borders reads "Show &borders" or "Hide &borders"
+// as the borders are; the caption here is the one of borders shown.
+inline constexpr ViewCommandCaption kCardMenuCommands[] = {
+    {ViewCommand::UndoLayout, "Und&o layout\tAlt+Z"},
+    {ViewCommand::RedoLayout, "&Redo layout\tAlt+Y"},
+    {ViewCommand::ToggleBox, "&Toggle\tPeriod"},
+    {ViewCommand::ModifyText, "&Modify text...\tReturn"},
+    {ViewCommand::Borders, "Hide &borders"},
+    {ViewCommand::PrintOptions, "&Print options..."},
+    {ViewCommand::PixelUp, "Pixel &up\tShift+Up"},
+    {ViewCommand::PixelDown, "Pixel &down\tShift+Down"},
+    {ViewCommand::PixelLeft, "Pixel le&ft\tShift+Left"},
+    {ViewCommand::PixelRight, "Pixel ri&ght\tShift+Right"},
     {ViewCommand::Wider, "&Wider\tCtrl+Shift+Right"},
     {ViewCommand::Narrower, "&Narrower\tCtrl+Shift+Left"},
     {ViewCommand::PixelWider, "P&ixel wider\tCtrl+Right"},

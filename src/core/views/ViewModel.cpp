@@ -127,6 +127,8 @@ bool ViewModel::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
     }
     if (firstNew <= lines_.lineCount()) {
         table_.regroup(lines_.lines(), firstNew, measure, wording, &port);
+        card_.resetFocus();
+        card_.build(table_, measure);
     }
     return true;
 }
@@ -136,6 +138,7 @@ void ViewModel::clear() {
     columns_.clear();
     sortOrder_.clear();
     table_.clear();
+    card_.clear();
 }
 
 bool ViewModel::canToggle() const {
@@ -148,6 +151,9 @@ bool ViewModel::canToggle() const {
 const InfoitemCell* ViewModel::focusedInfoitem() const {
     if (mode_ == ViewMode::Table) {
         return tableInfoitem();
+    }
+    if (mode_ == ViewMode::Card) {
+        return cardInfoitem();
     }
     if (!canToggle()) {
         return nullptr;
@@ -201,6 +207,9 @@ bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHas
     if (mode_ == ViewMode::Table) {
         return isEnabledInTable(command, focus, documentHasSelection);
     }
+    if (mode_ == ViewMode::Card) {
+        return isEnabledInCard(command, focus, documentHasSelection);
+    }
     const bool spoken = mode_ == ViewMode::Spoken;
     const bool inBody = spoken && focus == FocusPane::SpokenBody && !lines_.empty();
     switch (command) {
@@ -242,6 +251,16 @@ bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHas
     case ViewCommand::ExchangeLeft:
     case ViewCommand::ExchangeRight:
     case ViewCommand::GroupTable:
+    case ViewCommand::UndoLayout:
+    case ViewCommand::RedoLayout:
+    case ViewCommand::ToggleBox:
+    case ViewCommand::ModifyText:
+    case ViewCommand::Borders:
+    case ViewCommand::PrintOptions:
+    case ViewCommand::PixelUp:
+    case ViewCommand::PixelDown:
+    case ViewCommand::PixelLeft:
+    case ViewCommand::PixelRight:
         return false;
     }
     return false;
@@ -291,14 +310,120 @@ bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
     case ViewCommand::Rectify:
     case ViewCommand::Evolve:
     case ViewCommand::CopyView:
+    case ViewCommand::UndoLayout:
+    case ViewCommand::RedoLayout:
+    case ViewCommand::ToggleBox:
+    case ViewCommand::ModifyText:
+    case ViewCommand::Borders:
+    case ViewCommand::PrintOptions:
+    case ViewCommand::PixelUp:
+    case ViewCommand::PixelDown:
+    case ViewCommand::PixelLeft:
+    case ViewCommand::PixelRight:
         return false;
+    }
+    return false;
+}
+
+bool ViewModel::isEnabledInCard(ViewCommand command, FocusPane focus,
+                                bool documentHasSelection) const {
+    const bool inPane = focus == FocusPane::CardPane && card_.focus().isSet();
+    switch (command) {
+    case ViewCommand::ShowInformation:
+    case ViewCommand::CleanView:
+    case ViewCommand::Wider:
+    case ViewCommand::Narrower:
+    case ViewCommand::PixelWider:
+    case ViewCommand::PixelNarrower:
+    case ViewCommand::PixelUp:
+    case ViewCommand::PixelDown:
+    case ViewCommand::PixelLeft:
+    case ViewCommand::PixelRight:
+    case ViewCommand::UndoLayout:
+    case ViewCommand::RedoLayout:
+    case ViewCommand::ToggleBox:
+    case ViewCommand::Borders:
+    case ViewCommand::PrintOptions:
+        return true;
+    case ViewCommand::ModifyText:
+        return inPane && card_.canModifyText();
+    case ViewCommand::DeselectAll:
+        return documentHasSelection;
+    case ViewCommand::Toggle:
+    case ViewCommand::Destroy:
+    case ViewCommand::CopyConcept:
+        return inPane && cardInfoitem() != nullptr;
+    case ViewCommand::PasteConcept:
+        return inPane && (cardInfoitem() != nullptr || canPasteIntoEmptyCell(focus));
+    case ViewCommand::Hide:
+        return inPane && card_.focusedValue(table_) != nullptr;
+    case ViewCommand::AppendAll:
+        // Shift may take the box's object where the box shows no value.
+        return inPane && (cardInfoitem() != nullptr || cardObject() != 0);
+    case ViewCommand::Refresh:
+        return table_.hasShadedValues();
+    case ViewCommand::GroupTable:
+    case ViewCommand::Find:
+    case ViewCommand::FindNext:
+    case ViewCommand::FindPrevious:
+        return !table_.empty();
+    case ViewCommand::HowOld:
+    case ViewCommand::Insert:
+    case ViewCommand::Append:
+    case ViewCommand::Rectify:
+    case ViewCommand::Evolve:
+    case ViewCommand::CopyView:
+    case ViewCommand::TotalColumn:
+    case ViewCommand::ExchangeUp:
+    case ViewCommand::ExchangeDown:
+    case ViewCommand::ExchangeLeft:
+    case ViewCommand::ExchangeRight:
+        return false;
+    }
+    return false;
+}
+
+const InfoitemCell* ViewModel::cardInfoitem() const {
+    return cellShowing(card_.focusedValue(table_));
+}
+
+std::int32_t ViewModel::cardObject() const {
+    const ObjectEntry* object = card_.focusedObject(table_);
+    return object != nullptr ? -object->node : 0;
+}
+
+bool ViewModel::hideCardValue(const TextMeasurer& measure) {
+    const TableValue* value = card_.focusedValue(table_);
+    if (value == nullptr) {
+        return false;
+    }
+    // The table hides what its focus is on: the focus goes to the box's value first.
+    const CardFocus& focus = card_.focus();
+    const CardKind& kind = card_.kinds()[static_cast<std::size_t>(focus.kind - 1)];
+    const std::int32_t stem = kind.attributes[static_cast<std::size_t>(focus.attribute - 1)].stem;
+    for (int line = 1; line <= table_.lineCount(); ++line) {
+        for (int column = 1; column <= table_.columnCount(); column += 3) {
+            const AttributeColumn* attribute = table_.attributeColumn(column);
+            const ColumnGroup* group = table_.groupOfColumn(column);
+            if (table_.valueAt(line, column) == value && attribute->stem == stem &&
+                group->entity == kind.entity) {
+                table_.setFocus(line, column);
+                table_.hide();
+                // The layout keeps its card and focus, clamped to what is left.
+                card_.build(table_, measure);
+                return true;
+            }
+        }
     }
     return false;
 }
 
 const InfoitemCell* ViewModel::tableInfoitem() const {
     const TableFocus& focus = table_.focus();
-    const TableValue* value = table_.valueAt(focus.line, focus.column);
+    return cellShowing(table_.valueAt(focus.line, focus.column));
+}
+
+const InfoitemCell* ViewModel::cellShowing(const TableValue* value) const {
     if (value == nullptr || value->shaded || value->infoitem == kNoStoredInfoitem) {
         return nullptr;
     }
@@ -313,26 +438,33 @@ const InfoitemCell* ViewModel::tableInfoitem() const {
 }
 
 bool ViewModel::carryFocus(ViewMode from, ViewMode to) {
-    // The mode has switched already: the spoken focus is read whatever the mode.
-    const auto spokenCell = [&]() -> const InfoitemCell* {
+    // The mode has switched already: each mode's focus is read whatever the mode.
+    const InfoitemCell* shown = nullptr;
+    SubColumn sub = SubColumn::Datum;
+    switch (from) {
+    case ViewMode::Spoken: {
         const SpokenLine* line = lines_.line(lines_.focus().line);
-        if (line == nullptr || !cellUsable(*line, lines_.focus().cell)) {
-            return nullptr;
+        if (line != nullptr && cellUsable(*line, lines_.focus().cell) &&
+            line->cell(lines_.focus().cell)->infoitem != kNoStoredInfoitem) {
+            shown = line->cell(lines_.focus().cell);
         }
-        const InfoitemCell* cell = line->cell(lines_.focus().cell);
-        return cell->infoitem != kNoStoredInfoitem ? cell : nullptr;
-    };
-    if (from == ViewMode::Spoken && to == ViewMode::Table) {
-        const InfoitemCell* cell = spokenCell();
-        return cell != nullptr &&
-               table_.focusInfoitem(cell->infoitem, subColumnFor(lines_.focus().part));
+        sub = subColumnFor(lines_.focus().part);
+        break;
     }
-    if (from == ViewMode::Table && to == ViewMode::Spoken) {
-        const InfoitemCell* shown = tableInfoitem();
-        if (shown == nullptr) {
-            return false;
-        }
-        const SubColumn sub = subColumnOf(table_.focus().column);
+    case ViewMode::Table:
+        shown = tableInfoitem();
+        sub = subColumnOf(table_.focus().column);
+        break;
+    case ViewMode::Card:
+        shown = cardInfoitem();
+        sub = card_.focus().part;
+        break;
+    }
+    if (shown == nullptr) {
+        return false;
+    }
+    switch (to) {
+    case ViewMode::Spoken:
         for (int l = 1; l <= lines_.lineCount(); ++l) {
             const SpokenLine& line = *lines_.line(l);
             for (int c = 1; c <= line.cellCount(); ++c) {
@@ -343,9 +475,12 @@ bool ViewModel::carryFocus(ViewMode from, ViewMode to) {
             }
         }
         return false;
+    case ViewMode::Table:
+        return table_.focusInfoitem(shown->infoitem, sub);
+    case ViewMode::Card:
+        return card_.focusInfoitem(table_, shown->infoitem, sub);
     }
-    // Card mode keeps no focus of its own yet: it follows the table's.
-    return from == ViewMode::Spoken ? spokenCell() != nullptr : tableInfoitem() != nullptr;
+    return false;
 }
 
 bool ViewModel::focusOnData() const {
@@ -467,7 +602,16 @@ void ViewModel::refresh() {
 bool ViewModel::appendAll(CIbStore& store, UserPort& port, const TextMeasurer& measure,
                           const PartWording& wording, bool objectSide) {
     std::int32_t number = 0;
-    if (mode_ == ViewMode::Table) {
+    if (mode_ == ViewMode::Card) {
+        // As in table mode, with the focused box's value and object.
+        const InfoitemCell* cell = cardInfoitem();
+        if (cell != nullptr) {
+            number = objectSide ? -cell->record.node : cell->record.leaf;
+            focusCellOf(cell->infoitem);
+        } else if (objectSide) {
+            number = cardObject();
+        }
+    } else if (mode_ == ViewMode::Table) {
         // The focused value's infoitem, as the spoken lines show it: its datum, or
         // with Shift its object; on a cell without one, Shift takes the row's object.
         const InfoitemCell* cell = tableInfoitem();
@@ -523,12 +667,13 @@ bool ViewModel::appendAll(CIbStore& store, UserPort& port, const TextMeasurer& m
     }
     // The new lines join the tables; the lines after them are there already.
     table_.regroup(lines_.lines(), focus.isSet() ? focus.line + 1 : 1, measure, wording, &port);
+    card_.build(table_, measure);
     return true;
 }
 
 std::optional<ViewModel::FocusedConcept> ViewModel::focusedConcept(const PartWording& wording,
                                                                    bool rowObject) const {
-    if (mode_ == ViewMode::Table) {
+    if (mode_ == ViewMode::Table || mode_ == ViewMode::Card) {
         return tableConcept(wording, rowObject);
     }
     if (!canToggle()) {
@@ -543,7 +688,7 @@ std::optional<ViewModel::FocusedConcept> ViewModel::focusedConcept(const PartWor
 
 std::optional<ViewModel::FocusedConcept> ViewModel::tableConcept(const PartWording& wording,
                                                                  bool rowObject) const {
-    const InfoitemCell* cell = tableInfoitem();
+    const InfoitemCell* cell = mode_ == ViewMode::Card ? cardInfoitem() : tableInfoitem();
     if (cell == nullptr) {
         return std::nullopt;
     }
@@ -553,7 +698,8 @@ std::optional<ViewModel::FocusedConcept> ViewModel::tableConcept(const PartWordi
         return FocusedConcept{-cell->record.node, nodeSideText(*cell, wording.words)};
     }
     const TableFocus& focus = table_.focus();
-    const TableValue& value = *table_.valueAt(focus.line, focus.column);
+    const TableValue& value = mode_ == ViewMode::Card ? *card_.focusedValue(table_)
+                                                      : *table_.valueAt(focus.line, focus.column);
     return FocusedConcept{value.leaf, valueText(value, SubColumn::Datum, wording)};
 }
 
@@ -586,6 +732,18 @@ std::int32_t ViewModel::tableRowObject() const {
 }
 
 std::int32_t ViewModel::pasteIntoEmptyCell(CTavloDoc& document, std::int32_t number) const {
+    if (mode_ == ViewMode::Card) {
+        // A value box always stands for an object of its kind's entity.
+        const CardFocus& at = card_.focus();
+        const ObjectEntry* object = card_.focusedObject(table_);
+        if (object == nullptr || at.part != SubColumn::Datum) {
+            return 0;
+        }
+        const CardKind& kind = card_.kinds()[static_cast<std::size_t>(at.kind - 1)];
+        return document.recordInfoitem(
+            object->node, kind.entity,
+            kind.attributes[static_cast<std::size_t>(at.attribute - 1)].stem, number);
+    }
     const TableFocus& focus = table_.focus();
     const ColumnGroup* group = table_.groupOfColumn(focus.column);
     const AttributeColumn* column = table_.attributeColumn(focus.column);
@@ -605,6 +763,10 @@ std::int32_t ViewModel::pasteIntoEmptyCell(CTavloDoc& document, std::int32_t num
 }
 
 bool ViewModel::canPasteIntoEmptyCell(FocusPane focus) const {
+    if (mode_ == ViewMode::Card) {
+        return focus == FocusPane::CardPane && card_.focusedObject(table_) != nullptr &&
+               card_.focusedValue(table_) == nullptr;
+    }
     const TableFocus& at = table_.focus();
     return mode_ == ViewMode::Table && focus == FocusPane::TableBody && at.isSet() &&
            table_.valueAt(at.line, at.column) == nullptr && !table_.grid()[at.line - 1].total &&
@@ -615,7 +777,9 @@ bool ViewModel::pasteConcept(CTavloDoc& document, const std::optional<ConceptRef
                              std::int32_t* recorded) const {
     UserPort& port = document.port();
     const InfoitemCell* focused = focusedInfoitem();
-    const bool emptyCell = focused == nullptr && canPasteIntoEmptyCell(FocusPane::TableBody);
+    const bool emptyCell =
+        focused == nullptr &&
+        canPasteIntoEmptyCell(mode_ == ViewMode::Card ? FocusPane::CardPane : FocusPane::TableBody);
     if (focused == nullptr && !emptyCell) {
         return false;
     }
@@ -642,9 +806,9 @@ bool ViewModel::pasteConcept(CTavloDoc& document, const std::optional<ConceptRef
     const SpokenFocus& focus = lines_.focus();
     // A table cell shows the datum.
     ConceptRole role = ConceptRole::Datum;
-    if (mode_ != ViewMode::Table && showsNode(cell, focus.part)) {
+    if (mode_ == ViewMode::Spoken && showsNode(cell, focus.part)) {
         role = ConceptRole::Object;
-    } else if (mode_ != ViewMode::Table && focus.part == kAttributePart) {
+    } else if (mode_ == ViewMode::Spoken && focus.part == kAttributePart) {
         role = ConceptRole::Attribute;
     }
     if (!document.replaceConcept(cell.infoitem, role, clip->number)) {
@@ -739,6 +903,9 @@ void ViewModel::takeChange(const Hint& hint, CIbStore& store, const TextMeasurer
     case HintCode::InfoitemsAlive:
     case HintCode::NoLongerStored:
         table_.takeChange(hint, lines_.lines(), measure, wording);
+        if (hint.code != HintCode::NoLongerStored) {
+            card_.build(table_, measure);
+        }
         return;
     default:
         return;
@@ -807,6 +974,9 @@ std::string ViewModel::positionText() const {
     if (mode_ == ViewMode::Table) {
         return table_.positionText() + table_.groupingText();
     }
+    if (mode_ == ViewMode::Card) {
+        return card_.positionText(table_) + table_.groupingText();
+    }
     if (mode_ != ViewMode::Spoken || lines_.empty()) {
         return {};
     }
@@ -821,6 +991,9 @@ std::string ViewModel::positionText() const {
 std::string ViewModel::kindText() const {
     if (mode_ == ViewMode::Table) {
         return table_.kindText();
+    }
+    if (mode_ == ViewMode::Card) {
+        return card_.kindText(table_);
     }
     if (mode_ != ViewMode::Spoken || lines_.empty()) {
         return {};

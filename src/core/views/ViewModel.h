@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/PhraseOutcome.h"
+#include "views/CardLayout.h"
 #include "views/SpokenColumns.h"
 #include "views/SpokenLine.h"
 #include "views/SpokenSortOrder.h"
@@ -103,7 +104,8 @@ public:
         std::int32_t number = 0;
         std::string text;
     };
-    // In table mode the focused cell's datum, or with `rowObject` its row's object.
+    // In table and card mode the focused cell's or box's datum, or with `rowObject`
+    // its object.
     std::optional<FocusedConcept> focusedConcept(const PartWording& wording,
                                                  bool rowObject = false) const;
     // Paste concept: the focused infoitem rectified through the document so that
@@ -111,8 +113,9 @@ public:
     // concept in the format). What happened is posted or shown through the
     // document's user port. True when the base changed.
     // On an empty datum cell of table mode a new infoitem is recorded instead, for the
-    // row's object (a new object when the row has none of the column's entity);
-    // `recorded` then receives it, for the view to show.
+    // row's object (a new object when the row has none of the column's entity), and
+    // on an empty value box of card mode for the box's object; `recorded` then
+    // receives it, for the view to show.
     bool pasteConcept(CTavloDoc& document, const std::optional<ConceptReference>& clip,
                       std::int32_t* recorded = nullptr) const;
 
@@ -129,6 +132,15 @@ public:
     // The tables of table and card mode, grouped from the lines.
     const TableModel& table() const { return table_; }
     TableModel& table() { return table_; }
+
+    // The boxes of card mode, laid out over the tables.
+    const CardLayout& card() const { return card_; }
+    CardLayout& card() { return card_; }
+    // Lays the cards out afresh after the tables were regrouped.
+    void rebuildCards(const TextMeasurer& measure) { card_.build(table_, measure); }
+    // Hide in card mode: the focused box's value leaves the tables, and the cards
+    // are laid out again. False when the focus is on no value.
+    bool hideCardValue(const TextMeasurer& measure);
 
     const SpokenSortOrder& sortOrder() const { return sortOrder_; }
     // Space on the header item of a part of a spoken column (Shift: descending,
@@ -177,10 +189,19 @@ private:
     SpokenColumns columns_;
     SpokenSortOrder sortOrder_;
     TableModel table_;
+    CardLayout card_;
     bool howOld_ = false;
 
     void takeSpokenChange(const Hint& hint, CIbStore& store);
     bool isEnabledInTable(ViewCommand command, FocusPane focus, bool documentHasSelection) const;
+    bool isEnabledInCard(ViewCommand command, FocusPane focus, bool documentHasSelection) const;
+    // The cell of the spoken lines that shows a value, unshaded; nullptr when the
+    // value is shaded, not stored or not shown.
+    const InfoitemCell* cellShowing(const TableValue* value) const;
+    // The cell of the infoitem of the card focus's value.
+    const InfoitemCell* cardInfoitem() const;
+    // The object (as a concept) of the focused value box; 0 elsewhere.
+    std::int32_t cardObject() const;
     // The cell of the infoitem of the table focus's value; nullptr on no stored,
     // unshaded value.
     const InfoitemCell* tableInfoitem() const;

@@ -25,7 +25,9 @@ Surfaces surfacesOf(const std::vector<SearchTarget>& views) {
             surfaces.push_back(tableSurface(*view.table, view.document));
             break;
         case ViewMode::Card:
-            surfaces.push_back(emptySurface());
+            surfaces.push_back(view.card != nullptr
+                                   ? cardSurface(*view.card, *view.table, view.document)
+                                   : emptySurface());
             break;
         }
     }
@@ -114,7 +116,8 @@ Cursor cursorAt(const Surfaces& views, const SearchPlace& place) {
 } // namespace
 
 SearchTarget SearchTarget::of(ViewModel& model, std::int64_t document) {
-    return {model.mode(), &model.lines(), &model.columns(), &model.table(), document};
+    return {model.mode(),   &model.lines(), &model.columns(),
+            &model.table(), document,       &model.card()};
 }
 
 void ViewSearch::reset() {

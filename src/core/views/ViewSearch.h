@@ -11,6 +11,7 @@
 
 namespace tavlo {
 
+class CardLayout;
 class SpokenColumns;
 class SpokenLines;
 class TableModel;
@@ -20,13 +21,15 @@ struct PartWording;
 // A view as the search sees it: the mode it is searched in, its lines with their
 // focus and column widths, its table model, and the identity of its document
 // (concepts are only found in their own base). A view is known from one call to
-// the next by the address of its lines (spoken mode) or of its table (table mode).
+// the next by the address of its lines (spoken mode), of its table (table mode) or
+// of its card layout (card mode).
 struct SearchTarget {
     ViewMode mode = ViewMode::Spoken;
     SpokenLines* lines = nullptr;
     SpokenColumns* columns = nullptr;
     TableModel* table = nullptr;
     std::int64_t document = 0;
+    CardLayout* card = nullptr;
 
     // The view in the mode it is in.
     static SearchTarget of(ViewModel& model, std::int64_t document);

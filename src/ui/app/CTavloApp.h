@@ -61,7 +61,7 @@ public:
     PresentMoment& present() { return present_; }
     const Clock& clock() const { return *clock_; }
     QtUserPort& userPort() { return port_; }
-    const DialogRunner& dialogs() const { return options_.dialogs; }
+    const DialogRunner& dialogs() const override { return options_.dialogs; }
     CVentaPri* mainFrame() const { return main_.get(); }
     // The Macro command and the playing of macros; none before start-up.
     MacroCommand* macroCommand() const { return macros_.get(); }
@@ -131,6 +131,7 @@ public:
     void focusPhraseBar() override;
     bool cleanUpFirst() const override;
     void showInformation(CTavloVis& view, const QString& text) override;
+    PrintSettings& printSettings() override { return settings_.print; }
 
 private:
     bool loadFonts();

@@ -43,7 +43,8 @@ std::optional<QString> CTavloApp::conceptTitleOf(const ConceptReference& referen
 void CTavloApp::showInformationCommand(CTavloVis& view, const QString& supplied) {
     // The concept under the focus of the view's body, when the keyboard is there.
     const FocusPane pane = view.focusPane();
-    if (pane == FocusPane::SpokenBody || pane == FocusPane::TableBody) {
+    if (pane == FocusPane::SpokenBody || pane == FocusPane::TableBody ||
+        pane == FocusPane::CardPane) {
         if (const std::optional<ConceptEntry> focused = view.focusedConcept()) {
             runShowInformation(view, *focused);
             return;

@@ -21,7 +21,7 @@ namespace tavlo {
 namespace {
 
 // A view is searched in spoken mode through its lines, in table mode through its
-// grid cells.
+// grid cells, in card mode through the value boxes of its cards.
 bool searchable(const CTavloVis* view) {
     if (view == nullptr) {
         return false;
@@ -30,9 +30,8 @@ bool searchable(const CTavloVis* view) {
     case ViewMode::Spoken:
         return !view->lines().empty();
     case ViewMode::Table:
-        return !view->table().empty();
     case ViewMode::Card:
-        break;
+        return !view->table().empty();
     }
     return false;
 }
@@ -100,7 +99,7 @@ void CTavloApp::findStep(bool forward) {
     std::vector<SearchTarget> targets;
     for (CTavloVis* view : list) {
         targets.push_back({view->mode(), &view->lines(), &view->columns(), &view->table(),
-                           view->document().identity()});
+                           view->document().identity(), &view->card()});
     }
 
     const SearchOutcome outcome =
@@ -112,7 +111,10 @@ void CTavloApp::findStep(bool forward) {
                 main_->mdiArea()->setActiveSubWindow(frame);
             }
         }
-        if (hit.mode() == ViewMode::Table) {
+        if (hit.mode() == ViewMode::Card) {
+            // The card and box of the hit are set already: this shows them.
+            hit.setCardFocus(hit.card().focus());
+        } else if (hit.mode() == ViewMode::Table) {
             // The grid focus is on the hit already; this repaints, a sub-column
             // having perhaps been widened to show it.
             const TableFocus focus = hit.table().focus();

@@ -1,5 +1,7 @@
 #include "panes/CTavloVis.h"
 
+#include "dialogs/CardPrintOptionsDialog.h"
+#include "dialogs/SetNameDialog.h"
 #include "document/CTavloDoc.h"
 #include "model/InfoitemCell.h"
 #include "model/InternalError.h"
@@ -8,11 +10,14 @@
 #include "panes/CViga.h"
 #include "panes/CVisMuro.h"
 #include "panes/CVisPared.h"
+#include "panes/CVisTarjeta.h"
 #include "panes/ViewHost.h"
 #include "resources/UiTexts.h"
+#include "settings/PrintSettings.h"
 #include "storage/Engine.h"
 #include "views/TextMeasurer.h"
 #include "widgets/ConceptClipboard.h"
+#include "widgets/DialogRunner.h"
 #include "widgets/QtText.h"
 
 #include <QApplication>
@@ -25,53 +30,30 @@ namespace tavlo {
 
 namespace {
 
-// Text widths in the view's real fonts.
+// Text widths and line heights in the view's real fonts.
 class FontMeasurer : public TextMeasurer {
 public:
-    FontMeasurer(const QFont& bar, const QFont& body) : bar_(bar), body_(body) {}
+    explicit FontMeasurer(const ViewHost& host)
+        : bar_(host.barFont()), body_(host.bodyFont()), barLine_(host.barLineHeight()),
+          bodyLine_(host.bodyLineHeight()) {}
     int width(std::string_view text, FontRole role) const override {
         return (role == FontRole::Body ? body_ : bar_).horizontalAdvance(qt(text));
+    }
+    int lineHeight(FontRole role) const override {
+        return role == FontRole::Body ? bodyLine_ : barLine_;
     }
 
 private:
     QFontMetrics bar_;
     QFontMetrics body_;
-};
-
-// The pane of card mode until that mode is built: an empty white
-// body that can hold the keyboard focus, so that switching modes keeps the focus in
-// the view, and that gives it back to the phrase bar with Esc as every body does.
-class EmptyPane : public QWidget {
-public:
-    EmptyPane(ViewHost& host, QWidget* parent, const QString& name, Qt::FocusPolicy policy)
-        : QWidget(parent), host_(host) {
-        setObjectName(name);
-        setFocusPolicy(policy);
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        setPalette(palette);
-        hide();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            host_.focusPhraseBar();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-
-private:
-    ViewHost& host_;
+    int barLine_;
+    int bodyLine_;
 };
 
 } // namespace
 
 CTavloVis::CTavloVis(CTavloDoc& document, ViewHost& host, QWidget* parent)
-    : QWidget(parent), document_(document), host_(host),
-      cardPane_(new EmptyPane(host, this, QStringLiteral("cardPane"), Qt::StrongFocus)),
+    : QWidget(parent), document_(document), host_(host), cardPane_(new CVisTarjeta(*this, this)),
       tableHeader_(new CFriso(*this, this)), tableBody_(new CVisMuro(*this, this)),
       header_(new CViga(*this, this)), body_(new CVisPared(*this, this)) {
     setFocusPolicy(Qt::StrongFocus);
@@ -108,6 +90,7 @@ void CTavloVis::layoutPanes() {
     tableHeader_->setFont(host_.barFont());
     body_->refreshScrollBars();
     tableBody_->refreshScrollBars();
+    cardPane_->refreshScrollBars();
 }
 
 void CTavloVis::resizeEvent(QResizeEvent* event) {
@@ -188,6 +171,7 @@ void CTavloVis::setMode(ViewMode mode, bool focusFollows) {
     refreshPanes();
     body_->ensureFocusVisible();
     tableBody_->ensureFocusVisible();
+    cardPane_->ensureFocusVisible();
 }
 
 QString CTavloVis::partText(const InfoitemCell& cell, PartCode code) const {
@@ -200,7 +184,7 @@ PartWording CTavloVis::wording() const {
 }
 
 void CTavloVis::remeasureAll() {
-    model_.remeasureAll(FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+    model_.remeasureAll(FontMeasurer(host_), wording());
     refreshPanes();
 }
 
@@ -243,6 +227,10 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     }
     if (mode() == ViewMode::Table) {
         runTableCommand(command);
+        return;
+    }
+    if (mode() == ViewMode::Card) {
+        runCardCommand(command);
         return;
     }
     switch (command) {
@@ -310,14 +298,23 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     case ViewCommand::ExchangeLeft:
     case ViewCommand::ExchangeRight:
     case ViewCommand::GroupTable:
+    case ViewCommand::UndoLayout:
+    case ViewCommand::RedoLayout:
+    case ViewCommand::ToggleBox:
+    case ViewCommand::ModifyText:
+    case ViewCommand::Borders:
+    case ViewCommand::PrintOptions:
+    case ViewCommand::PixelUp:
+    case ViewCommand::PixelDown:
+    case ViewCommand::PixelLeft:
+    case ViewCommand::PixelRight:
         return;
     }
 }
 
 void CTavloVis::appendAll(bool objectSide) {
     try {
-        if (model_.appendAll(document_.infoBase(), host_.port(),
-                             FontMeasurer(host_.barFont(), host_.bodyFont()), wording(),
+        if (model_.appendAll(document_.infoBase(), host_.port(), FontMeasurer(host_), wording(),
                              objectSide)) {
             refreshPanes();
             tableBody_->ensureFocusVisible();
@@ -329,7 +326,7 @@ void CTavloVis::appendAll(bool objectSide) {
 
 void CTavloVis::runTableCommand(ViewCommand command) {
     TableModel& table = model_.table();
-    const FontMeasurer measure(host_.barFont(), host_.bodyFont());
+    const FontMeasurer measure(host_);
     switch (command) {
     case ViewCommand::AppendAll:
         appendAll(QApplication::keyboardModifiers() & Qt::ShiftModifier);
@@ -361,6 +358,7 @@ void CTavloVis::runTableCommand(ViewCommand command) {
         return;
     case ViewCommand::Hide:
         table.hide();
+        model_.rebuildCards(measure);
         afterTableChange({});
         return;
     case ViewCommand::ExchangeUp:
@@ -388,6 +386,7 @@ void CTavloVis::runTableCommand(ViewCommand command) {
         return;
     case ViewCommand::Refresh:
         table.refresh();
+        model_.rebuildCards(measure);
         afterTableChange({});
         return;
     case ViewCommand::GroupTable: {
@@ -402,6 +401,7 @@ void CTavloVis::runTableCommand(ViewCommand command) {
         } catch (const std::exception& error) {
             showFailure(error);
         }
+        model_.rebuildCards(measure);
         afterTableChange({});
         if (hadFocus) {
             tableBody_->setFocus();
@@ -411,6 +411,174 @@ void CTavloVis::runTableCommand(ViewCommand command) {
     default:
         return;
     }
+}
+
+void CTavloVis::runCardCommand(ViewCommand command) {
+    const FontMeasurer measure(host_);
+    switch (command) {
+    case ViewCommand::AppendAll:
+        appendAll(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+        cardPane_->ensureFocusVisible();
+        return;
+    case ViewCommand::Toggle:
+        toggle();
+        return;
+    case ViewCommand::DeselectAll:
+        deselectAll();
+        return;
+    case ViewCommand::Destroy:
+        model_.destroy(document_);
+        return;
+    case ViewCommand::CopyConcept:
+        copyConcept();
+        return;
+    case ViewCommand::PasteConcept: {
+        // On an empty box the new infoitem is shown, and the focus goes to its box.
+        std::int32_t recorded = 0;
+        if (model_.pasteConcept(document_, concept_clipboard::read(), &recorded) && recorded != 0 &&
+            showInfoitems({{ShownInfoitem{recorded, 1}}}, false)) {
+            model_.card().focusInfoitem(model_.table(), recorded, SubColumn::Datum);
+            afterCardChange();
+            cardPane_->setFocus();
+        }
+        return;
+    }
+    case ViewCommand::CleanView:
+        cleanView();
+        return;
+    case ViewCommand::Hide:
+        model_.hideCardValue(measure);
+        afterTableChange({});
+        afterCardChange();
+        return;
+    case ViewCommand::Refresh:
+    case ViewCommand::GroupTable:
+        runTableCommand(command);
+        afterCardChange();
+        return;
+    case ViewCommand::ToggleBox:
+        if (model_.card().toggleSelected()) {
+            cardPane_->viewport()->update();
+        }
+        return;
+    case ViewCommand::Borders:
+        model_.card().setBorders(!model_.card().borders());
+        cardPane_->viewport()->update();
+        return;
+    case ViewCommand::ModifyText:
+        modifyCardText();
+        return;
+    case ViewCommand::PrintOptions:
+        runCardPrintOptions();
+        return;
+    default:
+        runCardLayoutCommand(command);
+        return;
+    }
+}
+
+void CTavloVis::runCardLayoutCommand(ViewCommand command) {
+    CardLayout& card = model_.card();
+    const int character = host_.bodyCharWidth();
+    CardRepaint repaint;
+    switch (command) {
+    case ViewCommand::UndoLayout:
+    case ViewCommand::RedoLayout:
+        if (command == ViewCommand::UndoLayout ? card.undo(model_.table())
+                                               : card.redo(model_.table())) {
+            tableHeader_->update();
+            afterCardChange();
+        }
+        return;
+    case ViewCommand::PixelUp:
+        repaint = card.moveBy(0, -1);
+        break;
+    case ViewCommand::PixelDown:
+        repaint = card.moveBy(0, 1);
+        break;
+    case ViewCommand::PixelLeft:
+        repaint = card.moveBy(-1, 0);
+        break;
+    case ViewCommand::PixelRight:
+        repaint = card.moveBy(1, 0);
+        break;
+    case ViewCommand::Wider:
+    case ViewCommand::Narrower:
+        repaint = card.widenBy(command == ViewCommand::Wider ? character : -character);
+        break;
+    case ViewCommand::PixelWider:
+    case ViewCommand::PixelNarrower:
+        repaint = card.widenBy(command == ViewCommand::PixelWider ? 1 : -1);
+        break;
+    default:
+        return;
+    }
+    cardPane_->repaint(repaint);
+    cardPane_->ensureFocusVisible();
+}
+
+bool CTavloVis::dragCardBoxes(int dx, int dy, bool continuing) {
+    const CardRepaint repaint = model_.card().moveBy(dx, dy, continuing);
+    cardPane_->repaint(repaint);
+    return repaint.changed;
+}
+
+void CTavloVis::afterCardChange() {
+    cardPane_->refreshScrollBars();
+    cardPane_->ensureFocusVisible();
+    cardPane_->viewport()->update();
+    emit focusChanged();
+}
+
+void CTavloVis::setCardFocus(const CardFocus& focus) {
+    model_.card().setFocus(model_.table(), focus);
+    cardPane_->ensureFocusVisible();
+    cardPane_->viewport()->update();
+    emit focusChanged();
+}
+
+void CTavloVis::cardPage(bool down) {
+    UserPort& port = host_.port();
+    port.postStatusMessage({});
+    CardLayout& card = model_.card();
+    const std::string status = down ? card.pageDown(model_.table()) : card.pageUp(model_.table());
+    if (!status.empty()) {
+        port.postStatusMessage(status);
+    }
+    tableBody_->refreshScrollBars();
+    afterCardChange();
+}
+
+void CTavloVis::copyCardConcept(bool object) {
+    host_.port().postStatusMessage({});
+    if (isEnabled(ViewCommand::CopyConcept, FocusPane::CardPane)) {
+        copyConcept(object);
+    }
+}
+
+void CTavloVis::modifyCardText() {
+    CardLayout& card = model_.card();
+    SetNameDialog dialog(qt(card.focusedText()), this);
+    if (host_.dialogs().run(dialog) != QDialog::Accepted) {
+        return;
+    }
+    if (card.setText(model_.table(), dialog.name().toStdString(), FontMeasurer(host_))) {
+        tableHeader_->update();
+        afterCardChange();
+    }
+}
+
+void CTavloVis::runCardPrintOptions() {
+    CardLayout& card = model_.card();
+    PrintSettings& print = host_.printSettings();
+    CardPrintOptionsDialog dialog(host_.port(), card.noHeaderOrFooter(), print.labelsPerRow,
+                                  print.labelsPerColumn, this);
+    if (host_.dialogs().run(dialog) != QDialog::Accepted) {
+        return;
+    }
+    card.setNoHeaderOrFooter(dialog.noHeaderOrFooter());
+    print.labelsPerRow = dialog.labelsPerRow();
+    print.labelsPerColumn = dialog.labelsPerColumn();
 }
 
 void CTavloVis::afterTableChange(const std::string& status) {
@@ -439,6 +607,7 @@ void CTavloVis::changeTableWidth(int column, int change) {
 void CTavloVis::sortTable(int column, bool descending, bool addUp) {
     host_.port().postStatusMessage({});
     model_.table().sortBy(column, descending, addUp, wording());
+    model_.rebuildCards(FontMeasurer(host_));
     afterTableChange({});
 }
 
@@ -532,6 +701,7 @@ void CTavloVis::refreshPanes() {
     header_->update();
     tableBody_->refreshScrollBars();
     tableHeader_->update();
+    cardPane_->refreshScrollBars();
     emit focusChanged();
 }
 
@@ -571,7 +741,7 @@ bool CTavloVis::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
     };
     try {
         if (!model_.showInfoitems(shown, cleanUp, document_.infoBase(), host_.port(),
-                                  FontMeasurer(host_.barFont(), host_.bodyFont()), wording())) {
+                                  FontMeasurer(host_), wording())) {
             showPanes();
             host_.port().showMessage(ui_text::kGeneratingViewsCanceled, Icon::Exclamation);
             return false;
@@ -593,6 +763,7 @@ void CTavloVis::cleanView() {
     host_.focusPhraseBar();
     model_.clear();
     refreshPanes();
+    cardPane_->viewport()->update();
 }
 
 void CTavloVis::addRowsNotShown(const std::vector<InfoitemRow>& rows) {
@@ -605,8 +776,7 @@ void CTavloVis::addRowsNotShown(const std::vector<InfoitemRow>& rows) {
 void CTavloVis::update(const Hint& hint) {
     switch (hint.code) {
     case HintCode::PresentMomentChanged:
-        model_.takeChange(hint, document_.infoBase(),
-                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+        model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());
         remeasureAll();
         break;
     case HintCode::MomentFormatChanged:
@@ -614,26 +784,26 @@ void CTavloVis::update(const Hint& hint) {
         remeasureAll();
         break;
     case HintCode::FontChanged:
+        model_.card().setLineHeight(std::max(host_.barLineHeight(), host_.bodyLineHeight()));
         layoutPanes();
         remeasureAll();
         break;
     case HintCode::InfoitemSelection:
     case HintCode::ConceptSelection:
         body_->viewport()->update();
+        tableBody_->viewport()->update();
+        cardPane_->viewport()->update();
         break;
     case HintCode::InfoitemsChanged:
-        model_.takeChange(hint, document_.infoBase(),
-                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+        model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());
         remeasureAll();
         break;
     case HintCode::InfoitemsAlive:
-        model_.takeChange(hint, document_.infoBase(),
-                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+        model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());
         refreshPanes();
         break;
     case HintCode::NoLongerStored:
-        model_.takeChange(hint, document_.infoBase(),
-                          FontMeasurer(host_.barFont(), host_.bodyFont()), wording());
+        model_.takeChange(hint, document_.infoBase(), FontMeasurer(host_), wording());
         break;
     }
 }

@@ -17,6 +17,7 @@ class CTavloDoc;
 class CViga;
 class CVisMuro;
 class CVisPared;
+class CVisTarjeta;
 class ViewHost;
 
 // A view of an information base: its own list of shown infoitems as spoken lines
@@ -71,7 +72,9 @@ public:
     TableModel& table() { return model_.table(); }
     // What the parts and cells are written with now.
     PartWording partWording() const { return wording(); }
-    QWidget* cardPane() const { return cardPane_; }
+    CVisTarjeta* cardPane() const { return cardPane_; }
+    const CardLayout& card() const { return model_.card(); }
+    CardLayout& card() { return model_.card(); }
 
     // The view's commands: whether each may run now (with the keyboard focus where
     // it is), and running one from a key or a menu. Show information and searching
@@ -113,6 +116,14 @@ public:
     void changeTableWidth(int column, int change);
     void sortTable(int column, bool descending, bool addUp);
     void copyTableConcept(bool rowObject);
+    // Card mode: the focus put on a box (clamped to the card), Page Up and Page Down,
+    // a step of a mouse drag of the focused and selected boxes (`continuing`: not
+    // the first step, which alone makes a new layout state), Ctrl+C and Ctrl+Shift+C.
+    void setCardFocus(const CardFocus& focus);
+    void cardPage(bool down);
+    // False when nothing moved.
+    bool dragCardBoxes(int dx, int dy, bool continuing);
+    void copyCardConcept(bool object);
     // Append all; in table mode `objectSide` (Shift) takes the object's infoitems.
     void appendAll(bool objectSide);
 
@@ -144,6 +155,14 @@ private:
     // Posts a status text the model returned, when there is one, and repaints.
     void afterTableChange(const std::string& status);
     void runTableCommand(ViewCommand command);
+    void runCardCommand(ViewCommand command);
+    // The card layout's commands that change it: moves, widths, history, names.
+    void runCardLayoutCommand(ViewCommand command);
+    // Repaints the card pane and the status panes after the layout or its focus
+    // changed.
+    void afterCardChange();
+    void modifyCardText();
+    void runCardPrintOptions();
     // Shows a failure a command met: the engine's as it is, any other as an
     // internal error.
     void showFailure(const std::exception& error);
@@ -156,7 +175,7 @@ private:
     ViewHost& host_;
     bool attached_ = true;
     ViewModel model_;
-    QWidget* cardPane_;
+    CVisTarjeta* cardPane_;
     CFriso* tableHeader_;
     CVisMuro* tableBody_;
     CViga* header_;

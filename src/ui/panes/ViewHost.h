@@ -6,6 +6,8 @@
 namespace tavlo {
 
 class CTavloVis;
+struct DialogRunner;
+struct PrintSettings;
 class UserPort;
 class SpecialWords;
 struct Moment;
@@ -31,6 +33,10 @@ public:
     // Runs the Show information dialog for the view with `text` in its box (a phrase
     // that was no sentence at all, taken as a request for information).
     virtual void showInformation(CTavloVis& view, const QString& text) = 0;
+    // How the view's own dialogs are run, and the print settings its dialogs change
+    // (written back at exit).
+    virtual const DialogRunner& dialogs() const = 0;
+    virtual PrintSettings& printSettings() = 0;
 };
 
 } // namespace tavlo

@@ -252,5 +252,39 @@ TEST_F(TableSearchTest, AHitInASubColumnTooNarrowForTheFocusWidensIt) {
     EXPECT_EQ(outcome.status, std::string(ui_text::kColumnWiderForFocus) + found(1));
 }
 
+// Card mode searches the value boxes: box by box through a card, then card by card.
+TEST_F(TableSearchTest, InCardModeStepsGoBoxByBoxThroughACardThenToTheNextCard) {
+    // Card 1: car 2 (colour red); card 2: car 1 (colour red, state rusty).
+    View a;
+    show(a, {colour(1, 1), rusty(2, 1), colour(3, 2)});
+    a.model.rebuildCards(measure);
+    a.model.setMode(ViewMode::Card);
+    const CardLayout& card = a.model.card();
+    ASSERT_EQ(card.card(), 1);
+    const auto at = [&] { return std::make_pair(card.card(), card.focus()); };
+    using At = std::pair<int, CardFocus>;
+
+    // A focus on the title box counts as on the kind's first value: the search
+    // goes from there and comes back to it last.
+    SearchOutcome outcome = step({&a}, "r*");
+    EXPECT_EQ(at(), (At{2, CardFocus{1, 1, 1}}));
+    EXPECT_EQ(outcome.status, found(1));
+    step({&a}, "r*");
+    EXPECT_EQ(at(), (At{2, CardFocus{1, 2, 1}}));
+    outcome = step({&a}, "r*");
+    EXPECT_EQ(at(), (At{1, CardFocus{1, 1, 1}}));
+    EXPECT_EQ(outcome.status, passed() + found(3));
+    EXPECT_EQ(outcome.box, cycleFinished(3));
+
+    // Backward from there: past the start of the cards to the red of card 2.
+    outcome = step({&a}, "red", false);
+    EXPECT_EQ(at(), (At{2, CardFocus{1, 1, 1}}));
+    EXPECT_EQ(outcome.status, passed() + found(1));
+    outcome = step({&a}, "blue");
+    EXPECT_FALSE(outcome.found());
+    EXPECT_EQ(outcome.box, formatMessage(ui_text::kSearchTableTextNotFound, {"blue"}));
+    EXPECT_EQ(at(), (At{2, CardFocus{1, 1, 1}}));
+}
+
 } // namespace
 } // namespace tavlo::test

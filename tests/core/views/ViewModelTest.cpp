@@ -102,7 +102,8 @@ TEST_F(ViewModelTest, StatusTextsFollowTheModeAndAreEmptyWithoutLines) {
     EXPECT_EQ(model.positionText(), model.table().positionText());
     EXPECT_EQ(model.kindText(), model.table().kindText());
     model.setMode(ViewMode::Card);
-    EXPECT_EQ(model.positionText(), "");
+    // The first card, its focus on the first title box, which shows no item.
+    EXPECT_EQ(model.positionText(), message(MessageId::GroupLabel) + "1/1");
     EXPECT_EQ(model.kindText(), "");
 }
 
