@@ -225,6 +225,9 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     if (!model_.isEnabled(command, from.value_or(focusPane()), document_.hasSelection())) {
         return;
     }
+    if (runFocusCommand(command)) {
+        return;
+    }
     if (mode() == ViewMode::Table) {
         runTableCommand(command);
         return;
@@ -234,17 +237,8 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
         return;
     }
     switch (command) {
-    case ViewCommand::Toggle:
-        toggle();
-        return;
-    case ViewCommand::DeselectAll:
-        deselectAll();
-        return;
     case ViewCommand::AppendAll:
         appendAll(false);
-        return;
-    case ViewCommand::Destroy:
-        model_.destroy(document_);
         return;
     case ViewCommand::Hide: {
         const std::string status = model_.hide();
@@ -257,15 +251,6 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
         }
         return;
     }
-    case ViewCommand::CopyConcept:
-        copyConcept();
-        return;
-    case ViewCommand::PasteConcept:
-        model_.pasteConcept(document_, concept_clipboard::read());
-        return;
-    case ViewCommand::CleanView:
-        cleanView();
-        return;
     case ViewCommand::HowOld:
         model_.setHowOld(!model_.howOld());
         return;
@@ -285,6 +270,12 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
         model_.refresh();
         refreshPanes();
         return;
+    case ViewCommand::Toggle:
+    case ViewCommand::DeselectAll:
+    case ViewCommand::Destroy:
+    case ViewCommand::CopyConcept:
+    case ViewCommand::PasteConcept:
+    case ViewCommand::CleanView:
     case ViewCommand::ShowInformation:
     case ViewCommand::Find:
     case ViewCommand::FindNext:
@@ -312,6 +303,50 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     }
 }
 
+bool CTavloVis::runFocusCommand(ViewCommand command) {
+    switch (command) {
+    case ViewCommand::Toggle:
+        toggle();
+        return true;
+    case ViewCommand::DeselectAll:
+        deselectAll();
+        return true;
+    case ViewCommand::Destroy:
+        model_.destroy(document_);
+        return true;
+    case ViewCommand::CopyConcept:
+        copyConcept();
+        return true;
+    case ViewCommand::PasteConcept:
+        pasteConcept();
+        return true;
+    case ViewCommand::CleanView:
+        cleanView();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTavloVis::pasteConcept() {
+    // On an empty grid cell or value box a new infoitem is recorded: it is shown, and
+    // the focus goes to where it shows.
+    std::int32_t recorded = 0;
+    if (!model_.pasteConcept(document_, concept_clipboard::read(), &recorded) || recorded == 0 ||
+        !showInfoitems({{ShownInfoitem{recorded, 1}}}, false)) {
+        return;
+    }
+    if (mode() == ViewMode::Table) {
+        model_.table().focusInfoitem(recorded, SubColumn::Datum);
+        afterTableChange({});
+        tableBody_->setFocus();
+    } else if (mode() == ViewMode::Card) {
+        model_.card().focusInfoitem(model_.table(), recorded, SubColumn::Datum);
+        afterCardChange();
+        cardPane_->setFocus();
+    }
+}
+
 void CTavloVis::appendAll(bool objectSide) {
     try {
         if (model_.appendAll(document_.infoBase(), host_.port(), FontMeasurer(host_), wording(),
@@ -330,31 +365,6 @@ void CTavloVis::runTableCommand(ViewCommand command) {
     switch (command) {
     case ViewCommand::AppendAll:
         appendAll(QApplication::keyboardModifiers() & Qt::ShiftModifier);
-        return;
-    case ViewCommand::Toggle:
-        toggle();
-        return;
-    case ViewCommand::DeselectAll:
-        deselectAll();
-        return;
-    case ViewCommand::Destroy:
-        model_.destroy(document_);
-        return;
-    case ViewCommand::CopyConcept:
-        copyConcept();
-        return;
-    case ViewCommand::PasteConcept: {
-        std::int32_t recorded = 0;
-        if (model_.pasteConcept(document_, concept_clipboard::read(), &recorded) && recorded != 0 &&
-            showInfoitems({{ShownInfoitem{recorded, 1}}}, false)) {
-            model_.table().focusInfoitem(recorded, SubColumn::Datum);
-            afterTableChange({});
-            tableBody_->setFocus();
-        }
-        return;
-    }
-    case ViewCommand::CleanView:
-        cleanView();
         return;
     case ViewCommand::Hide:
         table.hide();
@@ -419,32 +429,6 @@ void CTavloVis::runCardCommand(ViewCommand command) {
     case ViewCommand::AppendAll:
         appendAll(QApplication::keyboardModifiers() & Qt::ShiftModifier);
         cardPane_->ensureFocusVisible();
-        return;
-    case ViewCommand::Toggle:
-        toggle();
-        return;
-    case ViewCommand::DeselectAll:
-        deselectAll();
-        return;
-    case ViewCommand::Destroy:
-        model_.destroy(document_);
-        return;
-    case ViewCommand::CopyConcept:
-        copyConcept();
-        return;
-    case ViewCommand::PasteConcept: {
-        // On an empty box the new infoitem is shown, and the focus goes to its box.
-        std::int32_t recorded = 0;
-        if (model_.pasteConcept(document_, concept_clipboard::read(), &recorded) && recorded != 0 &&
-            showInfoitems({{ShownInfoitem{recorded, 1}}}, false)) {
-            model_.card().focusInfoitem(model_.table(), recorded, SubColumn::Datum);
-            afterCardChange();
-            cardPane_->setFocus();
-        }
-        return;
-    }
-    case ViewCommand::CleanView:
-        cleanView();
         return;
     case ViewCommand::Hide:
         model_.hideCardValue(measure);

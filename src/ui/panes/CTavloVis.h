@@ -155,6 +155,9 @@ private:
     // Posts a status text the model returned, when there is one, and repaints.
     void afterTableChange(const std::string& status);
     void runTableCommand(ViewCommand command);
+    // The commands on the focus that every mode runs alike; false for the others.
+    bool runFocusCommand(ViewCommand command);
+    void pasteConcept();
     void runCardCommand(ViewCommand command);
     // The card layout's commands that change it: moves, widths, history, names.
     void runCardLayoutCommand(ViewCommand command);
