@@ -2,6 +2,7 @@
 
 #include "document/DocumentView.h"
 #include "document/History.h"
+#include "language/PhraseExecutor.h"
 #include "language/PhraseOutcome.h"
 #include "model/Keywords.h"
 #include "model/Moment.h"
@@ -147,7 +148,9 @@ public:
     // without matching case and vowel marks, and executes its sentences at
     // `present`; new infoitems are stated at the clock's moment as one change. On
     // any error the base is left unchanged. A phrase without words gives nothing.
-    PhraseOutcome tellMe(std::string_view phrase, const Moment& present, bool matchCase);
+    // `pinned` words name that concept whatever else they could name.
+    PhraseOutcome tellMe(std::string_view phrase, const Moment& present, bool matchCase,
+                         const std::optional<PinnedWords>& pinned = std::nullopt);
 
     // --- Password ------------------------------------------------------------
 
@@ -201,6 +204,15 @@ public:
     // cannot take that role, the same concept, or a refused or failed change (which
     // is shown).
     bool replaceConcept(std::int32_t infoitem, ConceptRole role, std::int32_t number);
+    // Ends an alive infoitem and writes what replaces it as one change: `write` gets
+    // the row as stored and the change moment, may add concepts, and returns the ids
+    // of the new rows (nothing: nothing is written). The views are told that the
+    // infoitem became them. False when nothing was written: the infoitem is no
+    // longer alive, `write` gave nothing, or the change was refused or failed (and
+    // shown).
+    bool replaceInfoitem(
+        std::int32_t infoitem,
+        const std::function<std::vector<std::int32_t>(const InfoitemRow&, std::int32_t)>& write);
     // Records, as one change valid for ever, that the object `node` (a link id; 0
     // for a new object of `nodeEntity`) has the concept `number` as datum of the
     // attribute `stem`. Returns the new infoitem, or 0 when nothing was recorded

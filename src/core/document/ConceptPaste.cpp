@@ -1,4 +1,5 @@
-// Paste concept: an infoitem rectified so that one of its concepts is another.
+// Rectifying and evolving an infoitem: by Paste concept, which puts another concept
+// in one of its places, and by the in-place editor.
 
 #include "document/CTavloDoc.h"
 #include "document/History.h"
@@ -28,34 +29,47 @@ bool CTavloDoc::replaceConcept(std::int32_t infoitem, ConceptRole role, std::int
         port_.postStatusMessage(ui_text::kAttributeMustBeTitle);
         return false;
     }
+    return replaceInfoitem(infoitem, [&](const InfoitemRow& row, std::int32_t moment) {
+        InfoitemRow corrected = row;
+        switch (role) {
+        case ConceptRole::Object:
+            corrected.node = -number;
+            break;
+        case ConceptRole::Attribute:
+            corrected.stem = number;
+            break;
+        case ConceptRole::Datum:
+            corrected.leaf = number;
+            break;
+        }
+        if (corrected == row) {
+            return std::vector<std::int32_t>{};
+        }
+        return std::vector<std::int32_t>{
+            rectifyInfoitem(ibStore_, this, row, corrected.node, corrected.stem, corrected.leaf,
+                            row.initialMoment, row.finalMoment, moment)};
+    });
+}
+
+bool CTavloDoc::replaceInfoitem(
+    std::int32_t infoitem,
+    const std::function<std::vector<std::int32_t>(const InfoitemRow&, std::int32_t)>& write) {
+    if (!isOpen()) {
+        return false;
+    }
     std::optional<Refusal> refusal;
-    std::int32_t replacement = 0;
+    std::vector<std::int32_t> replacements;
     ChangeGroupGuard group(ibStore_);
     try {
         const std::optional<InfoitemRow> row = ibStore_.readInfoitem(infoitem);
         if (!row || row->destructionMoment != -1) {
             return false;
         }
-        std::int32_t node = row->node;
-        std::int32_t stem = row->stem;
-        std::int32_t leaf = row->leaf;
-        switch (role) {
-        case ConceptRole::Object:
-            node = -number;
-            break;
-        case ConceptRole::Attribute:
-            stem = number;
-            break;
-        case ConceptRole::Datum:
-            leaf = number;
-            break;
-        }
-        if (node == row->node && stem == row->stem && leaf == row->leaf) {
+        replacements = write(*row, clockMoment(clock_));
+        if (replacements.empty() || replacements.front() == 0) {
             return false;
         }
-        replacement = rectifyInfoitem(ibStore_, this, *row, node, stem, leaf, row->initialMoment,
-                                      row->finalMoment, clockMoment(clock_));
-        refusal = ibStore_.endChangeGroup(port_, format_, this);
+        refusal = ibStore_.endChangeGroup(port_, format_, this, &replacements);
     } catch (const std::exception& failure) {
         group.cancel();
         showFailure(failure);
@@ -68,7 +82,9 @@ bool CTavloDoc::replaceConcept(std::int32_t infoitem, ConceptRole role, std::int
     }
     group.release();
     Hint hint = Hint::of(HintCode::InfoitemsChanged);
-    hint.changedIds = {{infoitem, replacement}};
+    for (const std::int32_t id : replacements) {
+        hint.changedIds.emplace_back(infoitem, id);
+    }
     updateAllViews(hint);
     return true;
 }

@@ -118,15 +118,17 @@ std::int32_t rectifyInfoitem(CIbStore& store, RowChangeObserver* observer, const
                              std::int32_t initialMoment, std::int32_t finalMoment,
                              std::int32_t moment);
 
-// Evolve: ends `row` and states the new leaf over [from, to), keeping the old leaf
-// over what remains of the row's interval on either side. Returns the ids of the
-// rows stating the old leaf before, the new leaf, and the old leaf after, in that
-// order (each side only when something of the row's interval remains there).
-// Returns nothing and leaves the base unchanged when the new leaf is the row's own
-// (the caller shows "Can't evolve to the same concept.") or the row is no longer
-// alive. Throws std::invalid_argument for an empty interval (from >= to).
+// Evolve: ends `row` and states (node, stem, leaf) over [from, to), keeping the
+// row's own statement over what remains of its interval on either side. Returns
+// the ids of the rows stating the old statement before, the new one, and the old
+// one after, in that order (each side only when something of the row's interval
+// remains there). Returns nothing and leaves the base unchanged when the new
+// statement is the row's own (the caller shows "Can't evolve to the same
+// concept.") or the row is no longer alive. Throws std::invalid_argument for an
+// empty interval (from >= to).
 std::vector<std::int32_t> evolveInfoitem(CIbStore& store, RowChangeObserver* observer,
-                                         const InfoitemRow& row, std::int32_t leaf,
-                                         std::int32_t from, std::int32_t to, std::int32_t moment);
+                                         const InfoitemRow& row, std::int32_t node,
+                                         std::int32_t stem, std::int32_t leaf, std::int32_t from,
+                                         std::int32_t to, std::int32_t moment);
 
 } // namespace tavlo

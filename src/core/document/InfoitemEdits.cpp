@@ -18,14 +18,16 @@ std::int32_t rectifyInfoitem(CIbStore& store, RowChangeObserver* observer, const
 }
 
 std::vector<std::int32_t> evolveInfoitem(CIbStore& store, RowChangeObserver* observer,
-                                         const InfoitemRow& row, std::int32_t leaf,
-                                         std::int32_t from, std::int32_t to, std::int32_t moment) {
+                                         const InfoitemRow& row, std::int32_t node,
+                                         std::int32_t stem, std::int32_t leaf, std::int32_t from,
+                                         std::int32_t to, std::int32_t moment) {
     if (from >= to) {
         throw std::invalid_argument("evolving over an empty interval");
     }
     // The row as stored, in case the caller's copy is stale.
     const std::optional<InfoitemRow> stored = store.readInfoitem(row.id);
-    if (!stored || stored->destructionMoment != -1 || stored->leaf == leaf) {
+    if (!stored || stored->destructionMoment != -1 ||
+        (stored->node == node && stored->stem == stem && stored->leaf == leaf)) {
         return {};
     }
     const InfoitemRow& r = *stored;
@@ -40,7 +42,7 @@ std::vector<std::int32_t> evolveInfoitem(CIbStore& store, RowChangeObserver* obs
         ids.push_back(store.addInfoitem(observer, r.node, r.stem, r.leaf, r.initialMoment,
                                         beforeEnd, moment));
     }
-    ids.push_back(store.addInfoitem(observer, r.node, r.stem, leaf, from, to, moment));
+    ids.push_back(store.addInfoitem(observer, node, stem, leaf, from, to, moment));
     if (afterStart < r.finalMoment) {
         ids.push_back(
             store.addInfoitem(observer, r.node, r.stem, r.leaf, afterStart, r.finalMoment, moment));

@@ -46,7 +46,8 @@ bool chooseAnalyses(PhraseAnalysis& analysis, const Analyser& analyser, UserPort
 
 } // namespace
 
-PhraseOutcome CTavloDoc::tellMe(std::string_view phrase, const Moment& present, bool matchCase) {
+PhraseOutcome CTavloDoc::tellMe(std::string_view phrase, const Moment& present, bool matchCase,
+                                const std::optional<PinnedWords>& pinned) {
     if (!isOpen()) {
         return {};
     }
@@ -72,7 +73,7 @@ PhraseOutcome CTavloDoc::tellMe(std::string_view phrase, const Moment& present, 
     ChangeGroupGuard group(ibStore_);
     try {
         const ExecutionContext context{
-            ibStore_, words_, format_, present, matchCase, clockMoment(clock_), this};
+            ibStore_, words_, format_, present, matchCase, clockMoment(clock_), this, pinned};
         if (!executePhrase(analysis, context, outcome.lines)) {
             group.cancel();
             return refused(*analysis.error);

@@ -114,8 +114,27 @@ public:
         return true;
     }
 
+    // A side whose words are pinned is the pinned concept, found by nothing else.
+    bool bindPinned(Part& part) {
+        const std::optional<PinnedWords>& pin = ctx_.pinned;
+        if (!pin || part.first != pin->first || part.word != pin->last) {
+            return false;
+        }
+        part.texts = {pin->number};
+        if (pin->number < 0) {
+            const std::optional<LinkValue> link = ctx_.store.readLink(-pin->number);
+            part.texts = {link ? link->entity : 0};
+        }
+        part.concepts = {pin->number};
+        part.listed = true;
+        return true;
+    }
+
     // The attribute, or a datum that is a text.
     bool bindText(Part& part, bool create, bool leaveOpen) {
+        if (bindPinned(part)) {
+            return true;
+        }
         if (part.newWord != 0) {
             const std::optional<std::int32_t> id = newText(part.word, MessageId::NoWordMatches);
             if (!id) {
@@ -134,6 +153,9 @@ public:
     // many simple sentences share it. The quantity datum of a new infoitem is a
     // value: it is found or added without a new mark, and so is its unit.
     bool bindLink(Part& part, bool quantityValue, bool leaveOpen) {
+        if (bindPinned(part)) {
+            return true;
+        }
         if (part.newWord != 0) {
             return bindNewLink(part);
         }

@@ -5,6 +5,7 @@
 #include "model/Moment.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tavlo {
@@ -13,6 +14,16 @@ class CIbStore;
 class RowChangeObserver;
 class SpecialWords;
 struct MomentFormat;
+
+// Words of the phrase that name one known concept instead of what they would be
+// looked up as: the side an editor appends to is that very object or datum, even
+// where other objects are written the same way. The words are token positions
+// first..last of one side (its number, new mark and word).
+struct PinnedWords {
+    int first = 0;
+    int last = 0;
+    std::int32_t number = 0; // the concept
+};
 
 // What one run of a phrase works with.
 struct ExecutionContext {
@@ -23,6 +34,7 @@ struct ExecutionContext {
     bool matchCase = false;        // match titles with case and vowel marks
     std::int32_t changeMoment = 0; // the moment new concepts and infoitems are stated at
     RowChangeObserver* observer = nullptr;
+    std::optional<PinnedWords> pinned;
 };
 
 // The second half of the phrase analyser and the execution of the sentences. The

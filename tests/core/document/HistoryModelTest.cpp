@@ -393,7 +393,7 @@ protected:
         }
         const InfoitemRow row = *store.readInfoitem(id);
         const std::vector<std::int32_t> ids =
-            evolveInfoitem(store, &observer, row, leaf, from, to, clock_);
+            evolveInfoitem(store, &observer, row, row.node, row.stem, leaf, from, to, clock_);
         if (leaf == fact.leaf) {
             EXPECT_TRUE(ids.empty());
         } else {

@@ -338,9 +338,11 @@ TEST_F(HistoryTest, EvolveKeepsTheOldLeafAroundTheNewIntervalAndUndoTakesItBack)
     const InfoitemRow row = *store.readInfoitem(1);
 
     // Evolving to the same leaf changes nothing.
-    EXPECT_TRUE(evolveInfoitem(store, &observer, row, red, 20, 50, 200).empty());
+    EXPECT_TRUE(
+        evolveInfoitem(store, &observer, row, row.node, row.stem, red, 20, 50, 200).empty());
     EXPECT_EQ(store.changeFlags(), 0);
-    EXPECT_THROW(evolveInfoitem(store, &observer, row, blue, 50, 50, 200), std::invalid_argument);
+    EXPECT_THROW(evolveInfoitem(store, &observer, row, row.node, row.stem, blue, 50, 50, 200),
+                 std::invalid_argument);
 
     struct Case {
         std::int32_t from;
@@ -360,7 +362,7 @@ TEST_F(HistoryTest, EvolveKeepsTheOldLeafAroundTheNewIntervalAndUndoTakesItBack)
             port.scriptAnswer(Answer::Yes); // the previous case was undone
         }
         const std::vector<std::int32_t> ids =
-            evolveInfoitem(store, &observer, row, blue, c.from, c.to, moment);
+            evolveInfoitem(store, &observer, row, row.node, row.stem, blue, c.from, c.to, moment);
         ASSERT_EQ(endGroup(), "");
         std::string alive;
         std::vector<std::int32_t> aliveIds;
@@ -387,7 +389,8 @@ TEST_F(HistoryTest, EvolveKeepsTheOldLeafAroundTheNewIntervalAndUndoTakesItBack)
     ASSERT_EQ(endGroup(), "");
     EXPECT_EQ(rows(), "1 1 2 3 [10,100] 100 600\n2 1 2 4 [0,50] 600 -1\n");
     EXPECT_EQ(rectifyInfoitem(store, &observer, row, person, colour, red, 0, 50, moment + 1), 0);
-    EXPECT_TRUE(evolveInfoitem(store, &observer, row, blue, 20, 50, moment + 1).empty());
+    EXPECT_TRUE(evolveInfoitem(store, &observer, row, row.node, row.stem, blue, 20, 50, moment + 1)
+                    .empty());
     EXPECT_EQ(store.changeFlags(), 0);
 }
 
