@@ -45,6 +45,18 @@ Commands:
                     sort the tables by grid columns, ascending (+ or no sign)
                     or descending (-), the first column first; print the tables
                     (table mode)
+  :rectify LINE[.CELL] PART TEXT
+                    correct a part of a printed line (lines and cells count
+                    from 1; CELL defaults to 1) with TEXT, as the in-place
+                    editor does: PART is object, attribute, data, from or to
+  :evolve LINE[.CELL] [PART] TEXT
+                    give the object or the data (default) another concept over
+                    a new interval: TEXT starts with it ("fr 2020/01/01 blue")
+  :append LINE[.CELL] PART TEXT
+                    state a new infoitem about the object or the data of a
+                    line: TEXT follows its words ("wh n town s Lugo")
+  :insert TEXT      state TEXT as a phrase and add its lines to the view
+                    (each editing command prints the view again)
   :export FILE      export the base to FILE as text tables
   :import FILE      import the text tables of FILE into the base (its rows are
                     written to the file at once, after the unsaved changes);

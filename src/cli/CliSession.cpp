@@ -2,6 +2,7 @@
 
 #include "cli/CliSession.h"
 
+#include "cli/CliEditCommands.h"
 #include "cli/CliPort.h"
 #include "cli/CliTableCommands.h"
 #include "document/CTavloDoc.h"
@@ -21,6 +22,7 @@
 #include "views/ViewModel.h"
 #include "views/ViewText.h"
 
+#include <cctype>
 #include <istream>
 #include <ostream>
 #include <thread>
@@ -39,7 +41,8 @@ constexpr std::string_view kUnknownCommand = "unknown command '%1'";
 constexpr std::string_view kCommandTakesNothing = "'%1' takes nothing after it";
 constexpr std::string_view kCommandNeedsFile = "'%1' needs a file";
 constexpr std::string_view kCommandNeedsText = "'%1' needs a text";
-constexpr std::string_view kAppendUsage = "':append' takes 'on' or 'off'";
+constexpr std::string_view kAppendUsage =
+    "':append' takes 'on' or 'off', or LINE[.CELL] PART TEXT to append to a part";
 constexpr std::string_view kModeUsage = "':mode' takes 'spoken' or 'table'";
 constexpr std::string_view kNeedsTableMode = "'%1' works on the view in table mode (':mode table')";
 constexpr std::string_view kNeedsTables = "'%1' needs a view with tables";
@@ -192,6 +195,10 @@ private:
     }
     // Table mode: the whole view, as Copy view writes it.
     void printTables();
+    // The spoken lines from `firstLine` (0-based), or the whole view in table mode.
+    void printView(int firstLine);
+    LineResult edit(const std::string& line, EditingMode mode, std::string_view argument,
+                    int argumentFirst, CharRange commandRange);
 
     const CliOptions& options_;
     CliEnvironment& env_;
@@ -334,17 +341,21 @@ LineResult CliSession::runPhrase(const std::string& line) {
 
 void CliSession::printLines(const std::vector<std::vector<ShownInfoitem>>& lines) {
     const int first = append_ ? view_.lines().lineCount() : 0;
-    const PartWording wording = this->wording();
     if (!view_.showInfoitems(lines, !append_, doc_.infoBase(), port_, FixedPitchMeasurer(),
-                             wording)) {
+                             wording())) {
         return; // interrupted: the view is as it was
     }
+    printView(first);
+}
+
+void CliSession::printView(int firstLine) {
     if (view_.mode() == ViewMode::Table) {
         printTables();
         return;
     }
+    const PartWording wording = this->wording();
     std::string text;
-    for (auto line = view_.lines().lines().begin() + first; line != view_.lines().lines().end();
+    for (auto line = view_.lines().lines().begin() + firstLine; line != view_.lines().lines().end();
          ++line) {
         bool firstCell = true;
         for (const InfoitemCell& cell : line->cells) {
@@ -361,6 +372,45 @@ void CliSession::printLines(const std::vector<std::vector<ShownInfoitem>>& lines
     }
     env_.out << text;
     env_.out.flush();
+}
+
+// ":rectify", ":evolve", ":append LINE..." and ":insert": the in-place editor's rules
+// on a part of the view's lines. The view then shows the base as it now is (the
+// cells of changed infoitems give way to their replacements, inserted and appended
+// infoitems follow the lines) and is printed again.
+LineResult CliSession::edit(const std::string& line, EditingMode mode, std::string_view argument,
+                            int argumentFirst, CharRange commandRange) {
+    std::optional<EditPlace> place;
+    std::string text(argument);
+    if (mode == EditingMode::Insert) {
+        place = insertPlace({});
+    } else {
+        const std::variant<EditCommand, Refusal> read =
+            readEditCommand(mode, argument, argumentFirst, commandRange, view_.lines());
+        if (const Refusal* refusal = std::get_if<Refusal>(&read)) {
+            reportError(refusal->text, line, refusal->range);
+            return LineResult::Failed;
+        }
+        // The lines are the spoken ones, whatever the mode the view is printed in.
+        const EditCommand& command = std::get<EditCommand>(read);
+        const InfoitemCell& cell =
+            *view_.lines().line(command.focus.line)->cell(command.focus.cell);
+        place = editPlaceOnPart(mode, cell, command.focus.part, false, wording());
+        text = mode == EditingMode::Append ? place->sideText + command.text : command.text;
+    }
+    waitForClock();
+    std::vector<std::vector<ShownInfoitem>> shown;
+    if (!runCellEdit(*place, text, doc_, present_.moment(), options_.matchCase, shown)) {
+        reportError({}, line, {});
+        return LineResult::Failed;
+    }
+    if (!shown.empty() && !view_.showInfoitems(shown, false, doc_.infoBase(), port_,
+                                               FixedPitchMeasurer(), wording())) {
+        return LineResult::Failed;
+    }
+    view_.refresh();
+    printView(0);
+    return LineResult::Done;
 }
 
 LineResult CliSession::setAppend(const std::string& line, std::string_view argument,
@@ -447,8 +497,19 @@ LineResult CliSession::runCommand(const std::string& line) {
     if (command == ":show") {
         return showInformation(line, argument, argumentFirst);
     }
+    if (command == ":append" && !argument.empty() &&
+        std::isdigit(static_cast<unsigned char>(argument.front())) != 0) {
+        return edit(line, EditingMode::Append, argument, argumentFirst, commandRange);
+    }
     if (command == ":append") {
         return setAppend(line, argument, argumentFirst);
+    }
+    if (command == ":rectify" || command == ":evolve") {
+        return edit(line, command == ":evolve" ? EditingMode::Evolve : EditingMode::Rectify,
+                    argument, argumentFirst, commandRange);
+    }
+    if (command == ":insert") {
+        return edit(line, EditingMode::Insert, argument, argumentFirst, commandRange);
     }
     if (command == ":mode") {
         return setMode(line, argument, argumentFirst);

@@ -171,7 +171,50 @@ TEST_F(CliSessionTest, AppendingPrintsOnlyTheNewResultsAndTakesOnOrOff) {
     const Result wrong = runLines({":append yes"});
     EXPECT_EQ(wrong.status, kExitLineFailed);
     EXPECT_EQ(wrong.err,
-              "error: ':append' takes 'on' or 'off'\n    :append yes\n            ^^^\n");
+              "error: ':append' takes 'on' or 'off', or LINE[.CELL] PART TEXT to append to a "
+              "part\n    :append yes\n            ^^^\n");
+}
+
+TEST_F(CliSessionTest, EditingCommandsChangeThePrintedLinesAndPrintTheViewAgain) {
+    const Result result =
+        runLines({"a person wh name s ?", ":rectify 2 data Bea", ":evolve 2 fr 2020/01/01 Eva",
+                  ":append 1 object wh n town s Lugo", ":insert a n dog wh n name s Rex"});
+    EXPECT_EQ(result.status, kExitSuccess) << result.err;
+    const std::string ann = "a person wh name s Ann\n";
+    const std::string evolved =
+        "a person wh name w to 2019/12/31-Tue Bea | a person wh name s fr 2020/01/01-Wed Eva\n";
+    const std::string lugo = "a person wh town s Lugo\n";
+    EXPECT_EQ(result.out, ann + "a person wh name s Bob\n" +     // the phrase
+                              ann + "a person wh name s Bea\n" + // Bob is Bea
+                              ann + evolved +                    // Eva since 2020
+                              ann + evolved + lugo +             // Ann's town
+                              ann + evolved + lugo + "a dog wh name s Rex\n");
+
+    struct Case {
+        std::vector<std::string> lines;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"a person wh name s ?", ":rectify 2 data a cat"},
+         "status: No word matches 'cat'.\n    :rectify 2 data a cat\n"},
+        {{"a person wh name s ?", ":rectify 3 data Eve"},
+         "error: '3' is not a place of the view: lines are 1 to 2, cells are counted on their "
+         "line\n    :rectify 3 data Eve\n             ^\n"},
+        {{"a person wh name s ?", ":rectify 1 name Eve"},
+         "error: 'name' is not a part: object, attribute, data, from or to\n"
+         "    :rectify 1 name Eve\n               ^^^^\n"},
+        {{"a person wh name s ?", ":evolve 1 from fr 2020/01/01 2021/01/01"},
+         "error: ':evolve' cannot evolve the from of that infoitem\n"
+         "    :evolve 1 from fr 2020/01/01 2021/01/01\n              ^^^^\n"},
+    };
+    const std::string before = readFile(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        const Result refused = runLines(c.lines);
+        EXPECT_EQ(refused.status, kExitLineFailed);
+        EXPECT_TRUE(refused.err.ends_with(c.error)) << refused.err;
+        EXPECT_EQ(readFile(file), before);
+    }
 }
 
 TEST_F(CliSessionTest, InTableModeTheViewIsPrintedAsTablesAfterEachPhraseAndTableCommand) {

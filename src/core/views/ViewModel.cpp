@@ -30,30 +30,34 @@ bool showsUnshaded(const SpokenLine& line, std::int32_t id) {
 void shadeChanged(SpokenLine& line,
                   const std::vector<std::pair<std::int32_t, std::int32_t>>& changedIds,
                   CIbStore& store) {
+    // An infoitem may become several (an evolution keeps the old statement on either
+    // side of the new one): each replacement gets a cell, in order, after the shaded one.
     for (std::size_t c = 0; c < line.cells.size(); ++c) {
         if (line.cells[c].shaded) {
             continue;
         }
+        const std::int32_t shown = line.cells[c].infoitem;
+        const int order = line.cells[c].order;
+        std::size_t at = c;
         for (const auto& [old, replacement] : changedIds) {
-            if (line.cells[c].infoitem != old) {
+            if (shown != old) {
                 continue;
             }
             line.cells[c].shaded = true;
             if (replacement != 0) {
                 InfoitemCell cell;
                 cell.infoitem = replacement;
-                cell.order = line.cells[c].order;
+                cell.order = order;
                 try {
                     fillCell(cell, store);
                 } catch (const std::exception&) {
                     // The cell stays without texts; the base reports its own failure.
                 }
-                line.cells.insert(line.cells.begin() + static_cast<std::ptrdiff_t>(c) + 1,
+                line.cells.insert(line.cells.begin() + static_cast<std::ptrdiff_t>(++at),
                                   std::move(cell));
-                ++c;
             }
-            break;
         }
+        c = at;
     }
     line.sortKeys.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "language/PhraseOutcome.h"
 #include "views/CardLayout.h"
+#include "views/CellEditing.h"
 #include "views/SpokenColumns.h"
 #include "views/SpokenLine.h"
 #include "views/SpokenSortOrder.h"
@@ -142,6 +143,17 @@ public:
     // are laid out again. False when the focus is on no value.
     bool hideCardValue(const TextMeasurer& measure);
 
+    // The in-place editor: the mode it is open in (Closed while none is), and where
+    // an editor opened now for `mode` would work and what it would show; nothing
+    // when the focus of the active mode admits no such edit. Spoken mode edits the
+    // focused part; table and card mode the infoitem of the focused cell or box (its
+    // datum or a moment), insert a new infoitem of the focused column's entity and
+    // attribute, and append to the object of the focused row or box.
+    EditingMode editingMode() const { return editingMode_; }
+    void setEditingMode(EditingMode mode) { editingMode_ = mode; }
+    bool admitsEdit(EditingMode mode) const;
+    std::optional<EditPlace> editPlace(EditingMode mode, const PartWording& wording) const;
+
     const SpokenSortOrder& sortOrder() const { return sortOrder_; }
     // Space on the header item of a part of a spoken column (Shift: descending,
     // Ctrl: added to the keys) changes the sort order and sorts the lines by it.
@@ -191,6 +203,23 @@ private:
     TableModel table_;
     CardLayout card_;
     bool howOld_ = false;
+    EditingMode editingMode_ = EditingMode::Closed;
+
+    // What an edit works on in table and card mode: the entity and attribute of the
+    // focused column or box, and the object of its row or box when it is one of
+    // that entity (0 otherwise).
+    struct FocusedColumn {
+        std::int32_t entity = 0;
+        std::int32_t stem = 0;
+        std::int32_t object = 0;
+    };
+    std::optional<FocusedColumn> focusedColumn() const;
+    // The part of the focused infoitem's cell that the focused table cell or card
+    // box shows.
+    PartCode focusedTablePart(const InfoitemCell& cell) const;
+    // The titles of an entity and of an attribute as the lines show them.
+    std::string entityTitle(std::int32_t entity) const;
+    std::string attributeTitle(std::int32_t stem) const;
 
     void takeSpokenChange(const Hint& hint, CIbStore& store);
     bool isEnabledInTable(ViewCommand command, FocusPane focus, bool documentHasSelection) const;
