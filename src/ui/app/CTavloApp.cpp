@@ -514,4 +514,8 @@ bool CTavloApp::cleanUpFirst() const {
     return main_ && main_->phraseBar()->cleanUpFirst();
 }
 
+bool CTavloApp::matchCase() const {
+    return main_ && main_->phraseBar()->matchCase();
+}
+
 } // namespace tavlo

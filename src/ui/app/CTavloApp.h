@@ -130,6 +130,7 @@ public:
     int bodyCharWidth() const override;
     void focusPhraseBar() override;
     bool cleanUpFirst() const override;
+    bool matchCase() const override;
     void showInformation(CTavloVis& view, const QString& text) override;
     PrintSettings& printSettings() override { return settings_.print; }
 

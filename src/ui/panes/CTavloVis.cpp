@@ -202,10 +202,10 @@ FocusPane CTavloVis::focusPane() const {
     if (focused == tableHeader_) {
         return FocusPane::TableHeader;
     }
-    if (focused == tableBody_) {
+    if (focused == tableBody_ || tableBody_->isAncestorOf(focused)) {
         return FocusPane::TableBody;
     }
-    if (focused == cardPane_) {
+    if (focused == cardPane_ || cardPane_->isAncestorOf(focused)) {
         return FocusPane::CardPane;
     }
     return FocusPane::Elsewhere;

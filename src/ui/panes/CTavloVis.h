@@ -13,6 +13,7 @@
 namespace tavlo {
 
 class CFriso;
+class CellEditor;
 class CTavloDoc;
 class CViga;
 class CVisMuro;
@@ -135,9 +136,26 @@ public:
     // Re-lays out after a font change.
     void layoutPanes();
 
+    // The in-place editor, opened by Insert, Append, Rectify and Evolve over the
+    // focus of the active mode's body; the same command again while it is open
+    // confirms it. An edit started by a key typed in a body goes on with that key in
+    // the editor.
+    void openEditor(EditingMode mode);
+    // A letter or digit typed in a body pane: Rectify in spoken mode; in table and
+    // card mode Rectify on a stored infoitem, else Append or Insert where they may
+    // run, with the caret at the end of the text. False when no edit could start.
+    bool startEditByTyping(QKeyEvent* event);
+    // Runs the editor's text. On success the editor closes; with a navigation key
+    // (`key`, and Shift for Tab) the key then moves the focus and the same edit opens
+    // again there. Refused, the editor stays open with its text.
+    void runEditor(int key = 0, bool shift = false);
+    void cancelEditor();
+    CellEditor* editor() const { return editor_; }
+
     // DocumentView
     void update(const Hint& hint) override;
     void addRowsNotShown(const std::vector<InfoitemRow>& rows) override;
+    void closeInPlaceEditor() override { cancelEditor(); }
 
 signals:
     void focusChanged();
@@ -173,6 +191,8 @@ private:
     QWidget* bodyPane(ViewMode mode) const;
     std::vector<QWidget*> panesOf(ViewMode mode) const;
     PartWording wording() const;
+    // Takes the editor away, its text lost, the editing mode back to closed.
+    void closeEditorWidget();
 
     CTavloDoc& document_;
     ViewHost& host_;
@@ -183,6 +203,7 @@ private:
     CVisMuro* tableBody_;
     CViga* header_;
     CVisPared* body_;
+    CellEditor* editor_ = nullptr;
 };
 
 } // namespace tavlo

@@ -373,4 +373,16 @@ bool CVisMuro::focusNextPrevChild(bool) {
     return false; // Tab goes to the header strip (keyPressEvent)
 }
 
+QRect CVisMuro::focusRect() const {
+    const TableModel& table = view_.table();
+    const TableFocus& focus = table.focus();
+    if (!focus.isSet()) {
+        return {};
+    }
+    const int lineHeight = view_.host().bodyLineHeight();
+    return {table.columnLeft(focus.column) - horizontalScrollBar()->value(),
+            table.lineTop(focus.line, lineHeight) - verticalScrollBar()->value(),
+            table.width(focus.column), lineHeight};
+}
+
 } // namespace tavlo

@@ -22,6 +22,9 @@ public:
     // The grid line under a height of the viewport (1-based; 0 over none).
     int lineAt(int y) const;
     int columnAt(int x) const;
+    // The focused grid cell's rectangle in the viewport (where the in-place editor
+    // opens).
+    QRect focusRect() const;
 
 signals:
     void horizontalOffsetChanged(int x);

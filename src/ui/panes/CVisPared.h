@@ -30,6 +30,8 @@ public:
     // Moves the focus by lines or parts (as the arrow keys do).
     void moveLines(int step);
     void moveParts(int step);
+    // The focused part's rectangle in the viewport.
+    QRect focusRect() const;
 
 signals:
     void horizontalOffsetChanged(int x);
@@ -56,8 +58,6 @@ private:
     PartPlaceAt partAt(const QPoint& at) const;
     // The keys of the view's edit commands; false for any other key.
     bool runEditKey(QKeyEvent* event);
-    // The focused part's rectangle in the viewport.
-    QRect focusRect() const;
     void showContextMenu(const QPoint& at);
     void paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y);
     void focusChanged();

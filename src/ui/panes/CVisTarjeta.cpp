@@ -485,4 +485,12 @@ bool CVisTarjeta::focusNextPrevChild(bool) {
     return false; // Tab stays in the pane
 }
 
+QRect CVisTarjeta::focusRect() const {
+    const CardLayout& card = view_.card();
+    const CardRect box = card.boxRect(card.focus());
+    const int lineHeight = card.lineHeight();
+    return viewportRect({box.x, box.y + card.focus().line * lineHeight, box.width,
+                         std::min(lineHeight, box.height)});
+}
+
 } // namespace tavlo

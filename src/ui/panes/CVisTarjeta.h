@@ -27,6 +27,9 @@ public:
     // Where the layout's origin is drawn in the viewport, and back.
     QPoint toViewport(int x, int y) const;
     QPoint toLayout(const QPoint& at) const;
+    // The focused line of the focused box in the viewport (where the in-place editor
+    // opens).
+    QRect focusRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -30,6 +30,9 @@ public:
     virtual int bodyCharWidth() const = 0;
     virtual void focusPhraseBar() = 0;
     virtual bool cleanUpFirst() const = 0;
+    // The phrase bar's "Match case and vowel marks", which the in-place editor's
+    // words are looked up with too.
+    virtual bool matchCase() const = 0;
     // Runs the Show information dialog for the view with `text` in its box (a phrase
     // that was no sentence at all, taken as a request for information).
     virtual void showInformation(CTavloVis& view, const QString& text) = 0;
