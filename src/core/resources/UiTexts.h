@@ -193,4 +193,11 @@ inline constexpr std::string_view kCompactionMomentToCome =
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";
 
+// Copying and printing.
+// The progress window of Copy view, and what is said when the user cancels it.
+inline constexpr std::string_view kCopying = "Copying...";
+inline constexpr std::string_view kCopyCanceled = "Copy process canceled.";
+// Printing or the print preview could not start.
+inline constexpr std::string_view kCommandFailed = "Command failed.";
+
 } // namespace tavlo::ui_text
