@@ -22,6 +22,11 @@ public:
     // The grid line under a height of the viewport (1-based; 0 over none).
     int lineAt(int y) const;
     int columnAt(int x) const;
+    // Paints grid lines `first` to `last` into `area`, the grid scrolled by (dx, dy):
+    // the screen's body, and the lines of a printed page (`printing`: without the
+    // focus).
+    void paintGrid(QPainter& painter, int dx, int dy, const QRect& area, int first, int last,
+                   bool printing) const;
 
 signals:
     void horizontalOffsetChanged(int x);

@@ -27,6 +27,11 @@ public:
     // Where the layout's origin is drawn in the viewport, and back.
     QPoint toViewport(int x, int y) const;
     QPoint toLayout(const QPoint& at) const;
+    // Paints card `card` with the layout's origin at `origin`, leaving out boxes
+    // outside `clip`: the screen's card, and a printed label (`printing`: without the
+    // focus, in the fonts given).
+    void paintCard(QPainter& painter, int card, const QPoint& origin, const QRect& clip,
+                   bool printing, const QFont& barFont, const QFont& bodyFont) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
