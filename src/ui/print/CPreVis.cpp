@@ -47,7 +47,9 @@ CPreVis::CPreVis(QPrinter& printer, PrintSettings& settings, const DialogRunner&
     setTwoPages(settings_.previewPages == 2);
     new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { nextPage(); });
     new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] { previousPage(); });
-    resize(900, 700);
+    // Pages want room: most of the main window.
+    const QSize room = parent != nullptr ? parent->size() : QSize(1000, 800);
+    resize(std::max(640, room.width() * 9 / 10), std::max(480, room.height() * 9 / 10));
 }
 
 void CPreVis::buildToolBar() {
