@@ -85,6 +85,13 @@ void CPreVis::buildToolBar() {
         accept();
     });
     bar->addAction(QStringLiteral("&Help"), this, [] { showHelpPage(QString(kHelpPage)); });
+    // Tool buttons show no access keys of their own: Alt with the underlined letter
+    // reaches them through their actions.
+    for (QAction* action : bar->actions()) {
+        if (!action->text().isEmpty()) {
+            action->setShortcut(QKeySequence::mnemonic(action->text()));
+        }
+    }
     position_ = new QLabel(bar);
     position_->setObjectName(QStringLiteral("previewPosition"));
     bar->addSeparator();
@@ -116,6 +123,7 @@ void CPreVis::showPosition() {
 void CPreVis::setTwoPages(bool two) {
     twoPages_->setChecked(two);
     twoPages_->setText(two ? QStringLiteral("&One page") : QStringLiteral("&Two pages"));
+    twoPages_->setShortcut(QKeySequence::mnemonic(twoPages_->text()));
     pages_->setViewMode(two ? QPrintPreviewWidget::FacingPagesView
                             : QPrintPreviewWidget::SinglePageView);
     settings_.previewPages = two ? 2 : 1;
