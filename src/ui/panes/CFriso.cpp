@@ -57,8 +57,13 @@ void CFriso::paintEvent(QPaintEvent*) {
 }
 
 void CFriso::paintRows(QPainter& painter, int offset, const QRect& area, bool printing) const {
-    painter.fillRect(area, palette().button());
     const TableModel& table = view_.table();
+    // A printed page shades the strip only over the table.
+    QRect shaded = area;
+    if (printing) {
+        shaded.setWidth(std::clamp(table.totalWidth() - offset, 0, area.width()));
+    }
+    painter.fillRect(shaded, palette().button());
     const int rowHeight = area.height() / 2;
     const auto paintRow = [&](const std::vector<HeaderItem>& items, int y) {
         int x = area.x() - offset;

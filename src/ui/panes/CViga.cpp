@@ -46,7 +46,12 @@ void CViga::paintEvent(QPaintEvent*) {
 
 void CViga::paintItems(QPainter& painter, const SpokenGeometry& geometry, int offset,
                        const QRect& area, bool printing) const {
-    painter.fillRect(area, palette().button());
+    // A printed page shades the bar only over its items.
+    QRect shaded = area;
+    if (printing) {
+        shaded.setWidth(std::clamp(geometry.totalWidth - offset, 0, area.width()));
+    }
+    painter.fillRect(shaded, palette().button());
     const SpokenColumns& columns = view_.columns();
     painter.setPen(kGridPen);
     for (int c = 0; c < columns.columnCount(); ++c) {
