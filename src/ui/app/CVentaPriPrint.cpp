@@ -72,6 +72,7 @@ void CVentaPri::previewActive() {
     CPreVis preview(
         printer(), app_.printSettings(), app_.dialogs(),
         [&pages](QPrinter& target) { return pages.print(target); }, this);
+    preview.allowPrinting(!frame->view()->document().canSave());
     app_.dialogs().run(preview);
     if (preview.printRequested() && print_->isEnabled()) {
         printActive();

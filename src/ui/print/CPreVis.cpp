@@ -80,7 +80,7 @@ void CPreVis::buildToolBar() {
     bar->addAction(QStringLiteral("Zoom &out"), pages_, [this] { pages_->zoomOut(); });
     bar->addSeparator();
     bar->addAction(QStringLiteral("&Close"), this, &QDialog::reject);
-    bar->addAction(QStringLiteral("&Print"), this, [this] {
+    print_ = bar->addAction(QStringLiteral("&Print"), this, [this] {
         printRequested_ = true;
         accept();
     });
@@ -96,6 +96,10 @@ void CPreVis::buildToolBar() {
     position_->setObjectName(QStringLiteral("previewPosition"));
     bar->addSeparator();
     bar->addWidget(position_);
+}
+
+void CPreVis::allowPrinting(bool allowed) {
+    print_->setEnabled(allowed);
 }
 
 int CPreVis::currentPage() const {

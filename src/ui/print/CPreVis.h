@@ -30,6 +30,8 @@ public:
 
     // Print was pressed: the preview closed for the view to be printed.
     bool printRequested() const { return printRequested_; }
+    // Print is offered only while the view may be printed (the base is saved).
+    void allowPrinting(bool allowed);
 
     QPrintPreviewWidget* pages() const { return pages_; }
     QLineEdit* expansionBox() const { return expansion_; }
@@ -58,6 +60,7 @@ private:
     QLineEdit* expansion_ = nullptr;
     QAction* pageSetup_ = nullptr;
     QAction* twoPages_ = nullptr;
+    QAction* print_ = nullptr;
     QLabel* position_ = nullptr;
     bool printRequested_ = false;
 };

@@ -180,10 +180,16 @@ void ViewPrinter::paintLabels(QPainter& painter, const PrintLayout& layout, Page
 void applyMargins(QPrinter& printer, const PrintSettings& settings) {
     const bool inches = measuresInInches();
     const double unit = inches ? 1000.0 : 100.0;
-    const QMarginsF margins(settings.leftMargin / unit, settings.topMargin / unit,
-                            settings.rightMargin / unit, settings.bottomMargin / unit);
-    // The printer raises each margin to what it cannot print.
-    printer.setPageMargins(margins, inches ? QPageLayout::Inch : QPageLayout::Millimeter);
+    const QPageLayout::Unit units = inches ? QPageLayout::Inch : QPageLayout::Millimeter;
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(units);
+    // Each margin is at least what the printer cannot print.
+    const QMarginsF least = layout.minimumMargins();
+    const QMarginsF margins(std::max(settings.leftMargin / unit, least.left()),
+                            std::max(settings.topMargin / unit, least.top()),
+                            std::max(settings.rightMargin / unit, least.right()),
+                            std::max(settings.bottomMargin / unit, least.bottom()));
+    printer.setPageMargins(margins, units);
 }
 
 void storeMargins(const QPrinter& printer, PrintSettings& settings) {
