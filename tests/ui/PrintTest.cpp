@@ -90,6 +90,10 @@ TEST_F(PrintTest, EachModePrintsItsPagesToAPdfFile) {
     print.scale = 1000;
     EXPECT_GT(exportedPages("spoken-large.pdf"), 2);
     EXPECT_TRUE(messageTexts().empty());
+    // A file that cannot be written is said so.
+    EXPECT_EQ(exportedPages("no/such/folder.pdf"), 0);
+    ASSERT_EQ(messageTexts().size(), 1U);
+    EXPECT_TRUE(messageTexts()[0].startsWith(QStringLiteral("Can't write the file")));
 }
 
 TEST_F(PrintTest, PrintWaitsForTheSaveAndThePreviewReadsItsExpansionFactor) {
