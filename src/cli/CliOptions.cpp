@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "cli/CliCopy.h"
 #include "model/Utf8.h"
 
 #include <utility>
@@ -57,6 +58,11 @@ Commands:
                     line: TEXT follows its words ("wh n town s Lugo")
   :insert TEXT      state TEXT as a phrase and add its lines to the view
                     (each editing command prints the view again)
+  :copy rtf|text FILE
+                    write the view in its mode (spoken, or table) to FILE as Copy
+                    view copies it: a Rich Text Format table in the bar font
+                    (header rows) and the body font, or its plain text (each
+                    cell followed by a tab, each row ended by CR LF)
   :export FILE      export the base to FILE as text tables
   :import FILE      import the text tables of FILE into the base (its rows are
                     written to the file at once, after the unsaved changes);
@@ -88,6 +94,11 @@ Options (before FILE):
                     what marks a title cut by :import
   --no-fill         :export does not pad the cells to the column width
   --quiet-import    :import prints no result lines
+  --bar-font NAME,POINTS[,bold]
+  --body-font NAME,POINTS[,bold]
+                    the fonts :copy rtf names for the header rows and the body
+                    rows (default: the fonts of the settings); widths are those
+                    of a fixed font 8 pixels wide at 96 dots per inch
                     (these six override the exchange settings for this run;
                     by default a tab and '"', which import back; :import
                     refuses an empty separator)
@@ -120,7 +131,7 @@ Exit status:
 bool takesValue(std::string_view name) {
     return name == "--present" || name == "--password" || name == "--config-dir" ||
            name == "--compact" || name == "--sep" || name == "--delim" || name == "--connector" ||
-           name == "--truncation-mark";
+           name == "--truncation-mark" || name == "--bar-font" || name == "--body-font";
 }
 
 std::optional<Refusal> readCompact(std::string_view value, CliOptions& options) {
@@ -188,6 +199,12 @@ std::optional<Refusal> readOption(std::string_view name, std::string_view value,
         options.noFill = true;
     } else if (name == "--quiet-import") {
         options.quietImport = true;
+    } else if (name == "--bar-font" || name == "--body-font") {
+        CopyFont font;
+        if (std::optional<Refusal> refused = readCopyFont(name, value, font)) {
+            return refused;
+        }
+        (name == "--bar-font" ? options.barFont : options.bodyFont) = font;
     } else {
         return Refusal{"unknown option '" + std::string(name) + "'"};
     }

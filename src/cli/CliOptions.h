@@ -4,6 +4,7 @@
 #include "model/Refusal.h"
 #include "model/UserPort.h"
 #include "settings/ExchangeSettings.h"
+#include "views/ViewCopy.h"
 
 #include <filesystem>
 #include <optional>
@@ -46,6 +47,10 @@ struct CliOptions {
     std::optional<std::string> truncationMark; // --truncation-mark
     bool noFill = false;                       // --no-fill
     bool quietImport = false;                  // --quiet-import: print no imported lines
+
+    // The fonts :copy names, for this run (default: the settings' fonts).
+    std::optional<CopyFont> barFont;  // --bar-font
+    std::optional<CopyFont> bodyFont; // --body-font
 
     // --compact: how much history to keep; for Since, the moment as typed.
     HistoryToKeep keep = HistoryToKeep::All;

@@ -3,6 +3,7 @@
 #include "cli/CliSession.h"
 
 #include "cli/CliEditCommands.h"
+#include "cli/CliCopy.h"
 #include "cli/CliPort.h"
 #include "cli/CliTableCommands.h"
 #include "document/CTavloDoc.h"
@@ -181,6 +182,8 @@ private:
     void printLines(const std::vector<std::vector<ShownInfoitem>>& lines);
     LineResult undoOrRedo(bool undo);
     LineResult exportTo(const std::string& file);
+    LineResult copyTo(const std::string& line, std::string_view argument, int argumentFirst,
+                      CharRange commandRange);
     LineResult importFrom(const std::string& file);
     bool saveChanges();
     void printSummary();
@@ -517,6 +520,9 @@ LineResult CliSession::runCommand(const std::string& line) {
     if (command == ":group" || command == ":total" || command == ":sort") {
         return tableCommand(line, command, argument, argumentFirst, commandRange);
     }
+    if (command == ":copy") {
+        return copyTo(line, argument, argumentFirst, commandRange);
+    }
     if (command == ":export" || command == ":import") {
         if (argument.empty()) {
             reportError(formatMessage(kCommandNeedsFile, {command}), line, commandRange);
@@ -544,6 +550,22 @@ LineResult CliSession::runCommand(const std::string& line) {
         return saveChanges() ? LineResult::Done : LineResult::Failed;
     }
     printSummary();
+    return LineResult::Done;
+}
+
+// ":copy rtf|text FILE": the view as Copy view writes it, in the fonts of the
+// options or the settings.
+LineResult CliSession::copyTo(const std::string& line, std::string_view argument, int argumentFirst,
+                              CharRange commandRange) {
+    CopyFormat format;
+    format.bar = options_.barFont.value_or(copyFontOf(settings_.barFont));
+    format.body = options_.bodyFont.value_or(copyFontOf(settings_.bodyFont));
+    format.dotsPerInch = kCliDotsPerInch;
+    if (const std::optional<Refusal> refusal =
+            copyViewToFile(view_, wording(), format, argument, argumentFirst, commandRange)) {
+        reportError(refusal->text, line, refusal->range);
+        return LineResult::Failed;
+    }
     return LineResult::Done;
 }
 

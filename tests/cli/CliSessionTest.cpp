@@ -6,6 +6,7 @@
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -215,6 +216,59 @@ TEST_F(CliSessionTest, EditingCommandsChangeThePrintedLinesAndPrintTheViewAgain)
         EXPECT_TRUE(refused.err.ends_with(c.error)) << refused.err;
         EXPECT_EQ(readFile(file), before);
     }
+}
+
+TEST_F(CliSessionTest, CopyWritesTheViewInItsModeAsRichTextOrPlainText) {
+    const std::string rtf = (dir / "view.rtf").string();
+    const std::string spoken = (dir / "view.txt").string();
+    const std::string table = (dir / "table.txt").string();
+    const Result result =
+        runLines({"a person wh name s ?", ":copy rtf " + rtf, ":copy text " + spoken, ":mode table",
+                  "a person wh name s ?", ":copy text " + table},
+                 {"--yes", "--bar-font", "Serif Ñ,11,bold", "--body-font", "Mono,9"});
+    ASSERT_EQ(result.status, kExitSuccess) << result.err;
+    // The fonts of the options, non-ASCII names escaped; spoken mode's header row,
+    // then one row per line.
+    const std::string document = readFile(rtf);
+    EXPECT_TRUE(document.starts_with("{\\rtf1\\ansi {\\fonttbl{\\f0 Serif \\u209?;}{\\f1 Mono;}}"))
+        << document;
+    EXPECT_TRUE(contains(document, "{\\f0\\fs22\\b\\trowd")) << document;
+    EXPECT_TRUE(contains(document, "{\\f1\\fs18 \\trowd")) << document;
+    const std::string lines = readFile(spoken);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
+    EXPECT_TRUE(contains(lines, "\tBob\t")) << lines;
+    // Table mode's text is what the view prints.
+    const std::string tables = "person\t\r\nname\tfr\tto\t\r\nBob\t\t\t\r\nAnn\t\t\t\r\n";
+    EXPECT_EQ(readFile(table), tables);
+    EXPECT_TRUE(result.out.ends_with(tables));
+
+    struct Case {
+        std::vector<std::string> lines;
+        std::string error;
+    };
+    const std::string missing = (dir / "no" / "such.rtf").string();
+    const std::vector<Case> cases{
+        {{"a person wh name s ?", ":copy"},
+         "error: ':copy' takes 'rtf' or 'text' and a file\n    :copy\n    ^^^^^\n"},
+        {{"a person wh name s ?", ":copy pdf x"},
+         "error: ':copy' takes 'rtf' or 'text' and a file\n    :copy pdf x\n          ^^^^^\n"},
+        {{":copy text x"},
+         "error: ':copy' needs a view with lines (or tables in table mode)\n    :copy text x\n    "
+         "^^^^^\n"},
+        {{"a person wh name s ?", ":copy rtf " + missing},
+         "error: can't write the file '" + missing + "'\n    :copy rtf " + missing + "\n    " +
+             std::string(10, ' ') + std::string(missing.size(), '^') + "\n"},
+    };
+    for (const Case& c : cases) {
+        const Result failed = runLines(c.lines);
+        EXPECT_EQ(failed.status, kExitLineFailed);
+        EXPECT_TRUE(failed.err.ends_with(c.error)) << failed.err;
+    }
+    const Result badFont = runLines({}, {"--bar-font", "Serif"});
+    EXPECT_EQ(badFont.status, kExitUsage);
+    EXPECT_TRUE(
+        contains(badFont.err, "--bar-font takes NAME,POINTS or NAME,POINTS,bold, not 'Serif'"))
+        << badFont.err;
 }
 
 TEST_F(CliSessionTest, InTableModeTheViewIsPrintedAsTablesAfterEachPhraseAndTableCommand) {

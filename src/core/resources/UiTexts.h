@@ -111,6 +111,7 @@ inline constexpr CommandTip kCommandTips[] = {
     {"Import", "Import delimited text files into the active information base."},
     {"Print", "Print the active view."},
     {"Print preview", "Show the pages of the active view as they will be printed."},
+    {"Export view as PDF", "Write the pages of the active view to a PDF file."},
     {"Exit", "Quit Tavlo, asking to save the changed information bases."},
     {"Undo", "Undo the last change."},
     {"Redo", "Redo the last undone change."},
@@ -129,7 +130,7 @@ inline constexpr CommandTip kCommandTips[] = {
     {"Hide", "Hide the focused or selected lines from the view."},
     {"Copy concept", "Copy the focused concept to the clipboard."},
     {"Paste concept", "Paste a concept from the clipboard."},
-    {"Copy view", "Copy the active view to the clipboard as text."},
+    {"Copy view", "Copy the active view to the clipboard as a table, formatted and as text."},
     {"Clean view", "Remove every line from the active view."},
     {"How old", "Show when the infoitem under the pointer was recorded."},
     {"Exchange up", "Exchange the focused line with the line above."},
@@ -192,5 +193,17 @@ inline constexpr std::string_view kCompactionMomentToCome =
 // A command met a failure that is not the engine's (a fault of the program itself);
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";
+
+// Copying and printing.
+// The progress window of Copy view, and what is said when the user cancels it.
+inline constexpr std::string_view kCopying = "Copying...";
+inline constexpr std::string_view kCopyCanceled = "Copy process canceled.";
+// Printing or the print preview could not start.
+inline constexpr std::string_view kCommandFailed = "Command failed.";
+// The print preview window, and the file of Export view as PDF; %1 is the file.
+inline constexpr std::string_view kPrintPreviewCaption = "Print preview";
+inline constexpr std::string_view kExportPdfCaption = "Export view as PDF";
+inline constexpr std::string_view kPdfFilter = "PDF files (*.pdf)";
+inline constexpr std::string_view kPdfNotWritten = "Can't write the file '%1'.";
 
 } // namespace tavlo::ui_text

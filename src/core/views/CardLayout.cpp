@@ -241,8 +241,8 @@ const EntityBlock* CardLayout::blockOn(const TableModel& table, int card, int ki
     return nullptr;
 }
 
-int CardLayout::objectsOnCard(const TableModel& table, int kind) const {
-    const EntityBlock* found = block(table, kind);
+int CardLayout::objectsOnCard(const TableModel& table, int kind, int card) const {
+    const EntityBlock* found = blockOn(table, card > 0 ? card : card_, kind);
     if (found == nullptr) {
         return 0;
     }
@@ -252,8 +252,8 @@ int CardLayout::objectsOnCard(const TableModel& table, int kind) const {
 }
 
 const AttributeRow* CardLayout::valuesAt(const TableModel& table, int kind, int attribute,
-                                         int object) const {
-    const EntityBlock* found = block(table, kind);
+                                         int object, int card) const {
+    const EntityBlock* found = blockOn(table, card > 0 ? card : card_, kind);
     if (found == nullptr || object < 1 || object > static_cast<int>(found->objects.size())) {
         return nullptr;
     }

@@ -126,15 +126,15 @@ public:
     std::string pageUp(TableModel& table);
     std::string pageDown(TableModel& table);
     // The objects of a kind on the shown card, or on card `card`; nullptr when the
-    // card has none.
+    // card has none. The calls below take a card number too, 0 for the shown card.
     const EntityBlock* block(const TableModel& table, int kind) const {
         return blockOn(table, card_, kind);
     }
     const EntityBlock* blockOn(const TableModel& table, int card, int kind) const;
-    int objectsOnCard(const TableModel& table, int kind) const;
+    int objectsOnCard(const TableModel& table, int kind, int card = 0) const;
     // The values a value box shows on the shown card (empty: a box without values).
-    const AttributeRow* valuesAt(const TableModel& table, int kind, int attribute,
-                                 int object) const;
+    const AttributeRow* valuesAt(const TableModel& table, int kind, int attribute, int object,
+                                 int card = 0) const;
 
     // ---- geometry
     // The rectangle of a box (title, attribute or value box); empty when it does not

@@ -375,12 +375,12 @@ std::vector<HeaderItem> TableModel::upperHeader() const {
     return items;
 }
 
-std::vector<HeaderItem> TableModel::lowerHeader(const SpecialWords& words,
-                                                bool hasKeyboardFocus) const {
+std::vector<HeaderItem> TableModel::lowerHeader(const SpecialWords& words, bool hasKeyboardFocus,
+                                                bool focusMark) const {
     std::vector<HeaderItem> items;
     for (int column = 1; column <= columnCount(); ++column) {
         std::string text;
-        if (column == focus_.column) {
+        if (focusMark && column == focus_.column) {
             text += hasKeyboardFocus ? '*' : '.';
         }
         if (std::binary_search(totalColumns_.begin(), totalColumns_.end(), column)) {

@@ -228,8 +228,10 @@ public:
     std::vector<HeaderItem> upperHeader() const;
     // The lower row: per sub-column, "+" on a total column, the sort rank and
     // direction, and the attribute text or the special word for from and to; the
-    // focused column's item starts with "*" (the row has the keyboard focus) or ".".
-    std::vector<HeaderItem> lowerHeader(const SpecialWords& words, bool hasKeyboardFocus) const;
+    // focused column's item starts with "*" (the row has the keyboard focus) or ".",
+    // unless `focusMark` is off (a printed page shows no focus).
+    std::vector<HeaderItem> lowerHeader(const SpecialWords& words, bool hasKeyboardFocus,
+                                        bool focusMark = true) const;
 
     // ---- focus
     const TableFocus& focus() const { return focus_; }

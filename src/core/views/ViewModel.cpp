@@ -208,6 +208,11 @@ bool ViewModel::toggle(CTavloDoc& document) const {
 }
 
 bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHasSelection) const {
+    if (command == ViewCommand::CopyView) {
+        // Spoken and table mode copy what they show; card mode has no table to copy.
+        return mode_ == ViewMode::Spoken ? !lines_.empty()
+                                         : mode_ == ViewMode::Table && !table_.empty();
+    }
     if (mode_ == ViewMode::Table) {
         return isEnabledInTable(command, focus, documentHasSelection);
     }

@@ -3,6 +3,7 @@
 #include "views/ViewCommands.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@ class QAction;
 class QDockWidget;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QToolBar;
 class QTreeWidget;
 
@@ -57,6 +59,14 @@ public:
     void refreshRecentFiles();
     // The action of a menu command, by its caption without "&" and accelerator.
     QAction* command(const QString& caption) const;
+
+    // Print, Print preview and Export view as PDF of the active view. Print asks for
+    // the printer first; the preview's Print prints after it closed.
+    void printActive();
+    void previewActive();
+    void exportActivePdf();
+    // The printer chosen in Page setup, with the margins of the settings.
+    QPrinter& printer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +124,8 @@ private:
     QAction* tile_ = nullptr;
     QAction* statusBarToggle_ = nullptr;
     QAction* macro_ = nullptr;
+    QAction* print_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace tavlo

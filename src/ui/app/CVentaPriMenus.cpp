@@ -193,8 +193,15 @@ void CVentaPri::buildFileMenu() {
     needView_.push_back(exportCommand);
     needView_.push_back(importCommand);
     file->addSeparator();
-    addDisabled(file, QStringLiteral("Prin&t"));
-    addDisabled(file, QStringLiteral("&Print preview\tCtrl+P"));
+    print_ = addCommand(file, QStringLiteral("Prin&t..."));
+    connect(print_, &QAction::triggered, this, &CVentaPri::printActive);
+    QAction* preview = addCommand(file, QStringLiteral("&Print preview\tCtrl+P"),
+                                  QKeySequence(QStringLiteral("Ctrl+P")));
+    connect(preview, &QAction::triggered, this, &CVentaPri::previewActive);
+    QAction* pdf = addCommand(file, QStringLiteral("Export view as P&DF..."));
+    connect(pdf, &QAction::triggered, this, &CVentaPri::exportActivePdf);
+    needView_.push_back(preview);
+    needView_.push_back(pdf);
     file->addSeparator();
     recentMenu_ = file;
     for (std::size_t i = 0; i < kRecentFileCount; ++i) {
@@ -459,6 +466,9 @@ void CVentaPri::updateCommands() {
         action->setEnabled(view != nullptr);
     }
     save_->setEnabled(document != nullptr && document->canSave());
+    // Printing waits until the base is saved, so that its header's last change is
+    // one that lasts.
+    print_->setEnabled(document != nullptr && !document->canSave());
     undo_->setEnabled(document != nullptr && document->canUndo());
     redo_->setEnabled(document != nullptr && document->canRedo());
     summary_->setEnabled(app_.anyDocumentOpen());

@@ -53,13 +53,22 @@ QStringList CFriso::lowerTexts() const {
 
 void CFriso::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().button());
+    paintRows(painter, offset_, rect(), false);
+}
+
+void CFriso::paintRows(QPainter& painter, int offset, const QRect& area, bool printing) const {
     const TableModel& table = view_.table();
-    const int rowHeight = height() / 2;
+    // A printed page shades the strip only over the table.
+    QRect shaded = area;
+    if (printing) {
+        shaded.setWidth(std::clamp(table.totalWidth() - offset, 0, area.width()));
+    }
+    painter.fillRect(shaded, palette().button());
+    const int rowHeight = area.height() / 2;
     const auto paintRow = [&](const std::vector<HeaderItem>& items, int y) {
-        int x = -offset_;
+        int x = area.x() - offset;
         for (const HeaderItem& item : items) {
-            if (item.width > 0 && x + item.width >= 0 && x <= width()) {
+            if (item.width > 0 && x + item.width >= area.x() && x <= area.right()) {
                 const QRect cell(x, y, item.width, rowHeight);
                 painter.setPen(kGridPen);
                 painter.drawRect(cell.adjusted(0, 0, -1, -1));
@@ -78,8 +87,9 @@ void CFriso::paintEvent(QPaintEvent*) {
             x += item.width;
         }
     };
-    paintRow(table.upperHeader(), 0);
-    paintRow(table.lowerHeader(view_.host().specialWords(), hasFocus()), rowHeight);
+    paintRow(table.upperHeader(), area.y());
+    paintRow(table.lowerHeader(view_.host().specialWords(), hasFocus(), !printing),
+             area.y() + rowHeight);
 }
 
 void CFriso::keyPressEvent(QKeyEvent* event) {

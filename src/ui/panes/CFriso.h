@@ -19,6 +19,9 @@ public:
     // The texts of the two rows as drawn (for tests and the screen reader).
     QStringList upperTexts() const;
     QStringList lowerTexts() const;
+    // Paints the two rows into `area`, scrolled left by `offset`: the screen's strip,
+    // and that of a printed page (`printing`: without the focus mark).
+    void paintRows(QPainter& painter, int offset, const QRect& area, bool printing) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -225,6 +225,10 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     if (!model_.isEnabled(command, from.value_or(focusPane()), document_.hasSelection())) {
         return;
     }
+    if (command == ViewCommand::CopyView) {
+        copyView();
+        return;
+    }
     if (runFocusCommand(command)) {
         return;
     }

@@ -76,6 +76,11 @@ public:
     CVisTarjeta* cardPane() const { return cardPane_; }
     const CardLayout& card() const { return model_.card(); }
     CardLayout& card() { return model_.card(); }
+    // The view's state as the core keeps it (what copying and printing read).
+    const ViewModel& model() const { return model_; }
+    // Copy view: the view in spoken or table mode on the clipboard as rich text and
+    // plain text; nothing changes on the clipboard when the user cancels.
+    void copyView();
 
     // The view's commands: whether each may run now (with the keyboard focus where
     // it is), and running one from a key or a menu. Show information and searching

@@ -41,23 +41,33 @@ QString CViga::itemText(int column, PartCode code) const {
 
 void CViga::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().button());
-    const CVisPared& body = *view_.spokenBody();
-    const SpokenGeometry geometry = body.geometry();
+    paintItems(painter, view_.spokenBody()->geometry(), offset_, rect(), false);
+}
+
+void CViga::paintItems(QPainter& painter, const SpokenGeometry& geometry, int offset,
+                       const QRect& area, bool printing) const {
+    // A printed page shades the bar only over its items.
+    QRect shaded = area;
+    if (printing) {
+        shaded.setWidth(std::clamp(geometry.totalWidth - offset, 0, area.width()));
+    }
+    painter.fillRect(shaded, palette().button());
     const SpokenColumns& columns = view_.columns();
     painter.setPen(kGridPen);
     for (int c = 0; c < columns.columnCount(); ++c) {
         for (PartCode code : partLayout(geometry.columnOrder[static_cast<std::size_t>(c)])) {
             const int w = columns.width(c, code);
-            const int x = geometry.partX(columns, c, code) - offset_;
-            if (w <= 0 || x + w < 0 || x > width()) {
+            const int x = area.x() + geometry.partX(columns, c, code) - offset;
+            if (w <= 0 || x + w < area.x() || x > area.right()) {
                 continue;
             }
-            const QRect cell(x, 0, w, height());
+            const QRect cell(x, area.y(), w, area.height());
             painter.setPen(kGridPen);
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
             painter.setPen(palette().buttonText().color());
-            painter.drawText(cell, Qt::AlignCenter, itemText(c, code));
+            painter.drawText(cell, Qt::AlignCenter,
+                             printing ? QString::fromStdString(view_.sortOrder().mark(c, code))
+                                      : itemText(c, code));
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/InfoitemCell.h"
+#include "views/SpokenColumns.h"
 
 #include <QWidget>
 
@@ -22,6 +23,10 @@ public:
     int focusedCode() const { return code_; }
     // The text of an item as drawn (focus mark included).
     QString itemText(int column, PartCode code) const;
+    // Paints the items into `area`, scrolled left by `offset`: the screen's bar, and
+    // that of a printed page (`printing`: the sort marks without the focus mark).
+    void paintItems(QPainter& painter, const SpokenGeometry& geometry, int offset,
+                    const QRect& area, bool printing) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

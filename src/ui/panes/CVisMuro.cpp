@@ -90,40 +90,47 @@ int CVisMuro::columnAt(int x) const {
 }
 
 void CVisMuro::paintEvent(QPaintEvent*) {
-    const TableModel& table = view_.table();
     QPainter painter(viewport());
     painter.setFont(font());
+    paintGrid(painter, horizontalScrollBar()->value(), verticalScrollBar()->value(),
+              viewport()->rect(), 1, view_.table().lineCount(), false);
+}
+
+void CVisMuro::paintGrid(QPainter& painter, int dx, int dy, const QRect& area, int first, int last,
+                         bool printing) const {
+    const TableModel& table = view_.table();
     const int lineHeight = view_.host().bodyLineHeight();
-    const int dx = horizontalScrollBar()->value();
-    const int dy = verticalScrollBar()->value();
     const TableFocus& focus = table.focus();
     const PartWording wording = view_.partWording();
+    const bool hasFocus = !printing && this->hasFocus();
     CTavloDoc& document = view_.document();
-    for (int line = 1; line <= table.lineCount(); ++line) {
+    dx -= area.x();
+    dy -= area.y();
+    for (int line = std::max(1, first); line <= last; ++line) {
         const int y = table.lineTop(line, lineHeight) - dy;
-        if (y + lineHeight < 0) {
+        if (y + lineHeight < area.y()) {
             continue;
         }
-        if (y > viewport()->height()) {
+        if (y > area.bottom()) {
             break;
         }
         const LineBorder border = table.topBorder(line);
         for (int column = 1; column <= table.columnCount(); ++column) {
             const int x = table.columnLeft(column) - dx;
             const int w = table.width(column);
-            if (w <= 0 || x + w < 0 || x > viewport()->width()) {
+            if (w <= 0 || x + w < area.x() || x > area.right()) {
                 continue;
             }
             const QRect rect(x, y, w, lineHeight);
             const GridCell cell = table.cell(line, column, wording);
-            const bool focused = focus.line == line && focus.column == column;
+            const bool focused = !printing && focus.line == line && focus.column == column;
             QColor background = cell.total ? kTotal : QColor(Qt::white);
             if (cell.shaded) {
                 background = kShaded;
             } else if (cell.value != nullptr && document.isInfoitemSelected(cell.value->infoitem)) {
                 background = kSelectedInfoitem;
             }
-            if (focused && hasFocus()) {
+            if (focused && hasFocus) {
                 background = Qt::black;
             }
             painter.fillRect(rect, background);
@@ -133,14 +140,14 @@ void CVisMuro::paintEvent(QPaintEvent*) {
                 painter.setPen(border == LineBorder::Table ? Qt::black : kRowRule);
                 painter.drawLine(rect.topLeft(), rect.topRight());
             }
-            if (focused && !hasFocus()) {
+            if (focused && !hasFocus) {
                 painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
                 painter.drawRect(rect.adjusted(0, 0, -1, -1));
             }
             if (cell.shaded || cell.text.empty()) {
                 continue;
             }
-            painter.setPen(focused && hasFocus() ? Qt::white : Qt::black);
+            painter.setPen(focused && hasFocus ? Qt::white : Qt::black);
             painter.save();
             painter.setClipRect(rect);
             painter.drawText(rect.adjusted(3, 0, -4, 0),

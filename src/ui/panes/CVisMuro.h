@@ -25,6 +25,11 @@ public:
     // The focused grid cell's rectangle in the viewport (where the in-place editor
     // opens).
     QRect focusRect() const;
+    // Paints grid lines `first` to `last` into `area`, the grid scrolled by (dx, dy):
+    // the screen's body, and the lines of a printed page (`printing`: without the
+    // focus).
+    void paintGrid(QPainter& painter, int dx, int dy, const QRect& area, int first, int last,
+                   bool printing) const;
 
 signals:
     void horizontalOffsetChanged(int x);

@@ -88,20 +88,20 @@ void CVisPared::resizeEvent(QResizeEvent* event) {
     ensureFocusVisible();
 }
 
-void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber,
-                          int y) {
+void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y,
+                          int offset, int width, bool printing) {
     const SpokenLine* line = view_.lines().line(lineNumber);
     const SpokenColumns& columns = view_.columns();
     const SpokenFocus& focus = view_.lines().focus();
     const int lineHeight = view_.host().bodyLineHeight();
-    const int offset = horizontalScrollBar()->value();
+    const bool hasFocus = !printing && this->hasFocus();
     CTavloDoc& document = view_.document();
     for (int c = 1; c <= line->cellCount(); ++c) {
         const InfoitemCell& cell = line->cells[static_cast<std::size_t>(c - 1)];
         for (PartCode code : partLayout(cell.order)) {
             const int w = columns.width(c - 1, code);
             const int x = geometry.partX(columns, c - 1, code) - offset;
-            if (w <= 0 || x + w < 0 || x > viewport()->width()) {
+            if (w <= 0 || x + w < 0 || x > width) {
                 continue;
             }
             const QRect rect(x, y, w, lineHeight);
@@ -114,25 +114,26 @@ void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int
             } else if (!side && document.isInfoitemSelected(cell.infoitem)) {
                 background = kSelectedInfoitem;
             }
-            const bool focused = focus.line == lineNumber && focus.cell == c && focus.part == code;
+            const bool focused =
+                !printing && focus.line == lineNumber && focus.cell == c && focus.part == code;
             // A part drawn blank (shaded, or repeating the line above) shows the focus
             // as a frame, so that the block it belongs to still reads as one.
             const bool blank = cell.shaded || repeatsLineAbove(view_.lines(), lineNumber, c, code);
-            if (focused && hasFocus() && !blank) {
+            if (focused && hasFocus && !blank) {
                 background = Qt::black;
             }
             painter.fillRect(rect, background);
-            if (focused && blank && hasFocus()) {
+            if (focused && blank && hasFocus) {
                 painter.setPen(QPen(Qt::black, 2));
                 painter.drawRect(rect.adjusted(1, 1, -1, -1));
-            } else if (focused && !hasFocus()) {
+            } else if (focused && !hasFocus) {
                 painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
                 painter.drawRect(rect.adjusted(0, 0, -1, -1));
             }
             if (blank) {
                 continue;
             }
-            painter.setPen(focused && hasFocus() ? Qt::white : Qt::black);
+            painter.setPen(focused && hasFocus ? Qt::white : Qt::black);
             const Qt::Alignment align =
                 showsLink(cell, code) && side ? Qt::AlignRight : Qt::AlignLeft;
             painter.save();
@@ -146,7 +147,7 @@ void CVisPared::paintLine(QPainter& painter, const SpokenGeometry& geometry, int
         const int right = (next < geometry.columnStart.size() ? geometry.columnStart[next]
                                                               : geometry.totalWidth) -
                           offset - 1;
-        if (right >= 0 && right < viewport()->width()) {
+        if (right >= 0 && right < width) {
             painter.setPen(kColumnRule);
             painter.drawLine(right, y, right, y + lineHeight - 1);
         }
@@ -161,7 +162,8 @@ void CVisPared::paintEvent(QPaintEvent*) {
     const SpokenGeometry geometry = this->geometry();
     const int last = std::min(view_.lines().lineCount(), first + visibleLineCount());
     for (int l = first; l <= last; ++l) {
-        paintLine(painter, geometry, l, (l - first) * lineHeight);
+        paintLine(painter, geometry, l, (l - first) * lineHeight, horizontalScrollBar()->value(),
+                  viewport()->width(), false);
     }
 }
 

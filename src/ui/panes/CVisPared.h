@@ -33,6 +33,12 @@ public:
     // The focused part's rectangle in the viewport.
     QRect focusRect() const;
 
+    // Paints line `lineNumber` at height y, the columns shifted left by `offset`,
+    // leaving out what lies beyond `width`: the screen's lines, and those of a
+    // printed page (`printing`: without the focus).
+    void paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y,
+                   int offset, int width, bool printing);
+
 signals:
     void horizontalOffsetChanged(int x);
 
@@ -59,7 +65,6 @@ private:
     // The keys of the view's edit commands; false for any other key.
     bool runEditKey(QKeyEvent* event);
     void showContextMenu(const QPoint& at);
-    void paintLine(QPainter& painter, const SpokenGeometry& geometry, int lineNumber, int y);
     void focusChanged();
 
     CTavloVis& view_;

@@ -114,23 +114,29 @@ void CVisTarjeta::repaint(const CardRepaint& repaint) {
 }
 
 void CVisTarjeta::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    paintCard(painter, view_.card().card(), toViewport(0, 0), viewport()->rect(), false,
+              view_.host().barFont(), view_.host().bodyFont());
+}
+
+void CVisTarjeta::paintCard(QPainter& painter, int cardNumber, const QPoint& origin,
+                            const QRect& clip, bool printing, const QFont& barFont,
+                            const QFont& bodyFont) const {
     const CardLayout& card = view_.card();
     const TableModel& table = view_.table();
-    QPainter painter(viewport());
-    const QFont barFont = view_.host().barFont();
-    const QFont bodyFont = view_.host().bodyFont();
     const int lineHeight = card.lineHeight();
-    const CardFocus& focus = card.focus();
+    // A printed label shows no focus.
+    const CardFocus focus = printing ? CardFocus{} : card.focus();
     const PartWording wording = view_.partWording();
     CTavloDoc& document = view_.document();
-    const bool showFocus = hasFocus();
+    const bool showFocus = !printing && hasFocus();
 
     // One box: its background, its border, the inner rectangle of a selected box and
     // the focus; `drawText` writes its texts in the pen it is given.
     const auto drawBox = [&](const CardBox& box, int height, const CardFocus& at,
                              const QColor& background, const auto& drawText) {
-        const QRect rect = viewportRect({box.x, box.y, box.width, height});
-        if (!rect.intersects(viewport()->rect())) {
+        const QRect rect(origin + QPoint(box.x, box.y), QSize(box.width, height));
+        if (!rect.intersects(clip)) {
             return;
         }
         const bool focused = at == focus;
@@ -172,12 +178,12 @@ void CVisTarjeta::paintEvent(QPaintEvent*) {
             });
         }
         painter.setFont(bodyFont);
-        const int objects = card.objectsOnCard(table, k);
+        const int objects = card.objectsOnCard(table, k, cardNumber);
         for (int a = 1; a <= static_cast<int>(kind.attributes.size()); ++a) {
             const CardAttribute& attribute = kind.attributes[static_cast<std::size_t>(a - 1)];
             const int height = lineHeight * attribute.lines;
             for (int o = 1; o <= objects; ++o) {
-                const AttributeRow* row = card.valuesAt(table, k, a, o);
+                const AttributeRow* row = card.valuesAt(table, k, a, o, cardNumber);
                 const CardBox& box = attribute.valueBoxes[static_cast<std::size_t>(o - 1)];
                 // A box shows its values one a line; the focus is on one of them.
                 CardFocus at{k, a, o};

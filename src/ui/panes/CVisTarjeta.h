@@ -30,6 +30,11 @@ public:
     // The focused line of the focused box in the viewport (where the in-place editor
     // opens).
     QRect focusRect() const;
+    // Paints card `card` with the layout's origin at `origin`, leaving out boxes
+    // outside `clip`: the screen's card, and a printed label (`printing`: without the
+    // focus, in the fonts given).
+    void paintCard(QPainter& painter, int card, const QPoint& origin, const QRect& clip,
+                   bool printing, const QFont& barFont, const QFont& bodyFont) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
