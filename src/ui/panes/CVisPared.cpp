@@ -4,6 +4,7 @@
 #include "model/UserPort.h"
 #include "panes/CTavloVis.h"
 #include "panes/CViga.h"
+#include "panes/PaneCommands.h"
 #include "panes/ViewHost.h"
 #include "resources/UiTexts.h"
 #include "views/RepeatedParts.h"
@@ -279,6 +280,10 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
     if (runEditKey(event)) {
         return;
     }
+    if (isContextMenuKey(*event)) {
+        showContextMenu(focusRect().bottomLeft());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -339,16 +344,6 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         view_.host().focusPhraseBar();
         break;
-    case Qt::Key_Menu:
-        showContextMenu(focusRect().bottomLeft());
-        break;
-    case Qt::Key_F10:
-        if (event->modifiers() == Qt::ShiftModifier) {
-            showContextMenu(focusRect().bottomLeft());
-            break;
-        }
-        QAbstractScrollArea::keyPressEvent(event);
-        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
     }
@@ -379,16 +374,9 @@ void CVisPared::contextMenuEvent(QContextMenuEvent* event) {
 
 void CVisPared::showContextMenu(const QPoint& at) {
     QMenu menu(this);
-    const auto add = [&](const ViewCommandCaption& entry) {
-        QAction* action = menu.addAction(qt(entry.caption));
-        action->setEnabled(view_.isEnabled(entry.command));
-        const ViewCommand command = entry.command;
-        connect(action, &QAction::triggered, this,
-                [this, command] { view_.runCommand(command, FocusPane::SpokenBody); });
-        return action;
-    };
     for (const ViewCommandCaption& entry : kSpokenBodyMenuCommands) {
-        QAction* action = add(entry);
+        QAction* action =
+            addCommandEntry(menu, view_, FocusPane::SpokenBody, entry.command, qt(entry.caption));
         if (entry.command == ViewCommand::HowOld) {
             action->setCheckable(true);
             action->setChecked(view_.howOld());
@@ -398,21 +386,7 @@ void CVisPared::showContextMenu(const QPoint& at) {
             menu.addSeparator();
         }
     }
-    menu.addSeparator();
-    for (const ViewCommandCaption& entry : kEditMenuCommands) {
-        switch (entry.command) {
-        case ViewCommand::Toggle:
-        case ViewCommand::AppendAll:
-        case ViewCommand::Destroy:
-        case ViewCommand::Hide:
-        case ViewCommand::CopyConcept:
-        case ViewCommand::PasteConcept:
-            add(entry);
-            break;
-        default:
-            break;
-        }
-    }
+    addFocusCommandEntries(menu, view_, FocusPane::SpokenBody);
     setStatusTips(menu);
     menu.exec(viewport()->mapToGlobal(at));
 }
