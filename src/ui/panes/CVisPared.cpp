@@ -1,12 +1,10 @@
 #include "panes/CVisPared.h"
 
 #include "document/CTavloDoc.h"
-#include "model/UserPort.h"
 #include "panes/CTavloVis.h"
 #include "panes/CViga.h"
 #include "panes/PaneCommands.h"
 #include "panes/ViewHost.h"
-#include "resources/UiTexts.h"
 #include "views/RepeatedParts.h"
 #include "views/SpokenLine.h"
 #include "views/ViewCommands.h"
@@ -226,58 +224,19 @@ void CVisPared::moveParts(int step) {
     focusChanged();
 }
 
-bool CVisPared::runEditKey(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool ctrl = mods == Qt::ControlModifier;
-    const bool ctrlOrCtrlShift = ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier);
-    switch (event->key()) {
-    case Qt::Key_Delete:
-        if (mods == Qt::NoModifier || ctrl) {
-            view_.runCommand(ctrl ? ViewCommand::Hide : ViewCommand::Destroy,
-                             FocusPane::SpokenBody);
-            return true;
-        }
-        return false;
-    case Qt::Key_Insert:
-        // Ins and Ctrl+Shift+Ins open the in-place editor, which is not there yet.
-        if (ctrl || mods == Qt::ShiftModifier) {
-            view_.runCommand(ViewCommand::AppendAll, FocusPane::SpokenBody);
-        }
-        return true;
-    case Qt::Key_C:
-        if (ctrlOrCtrlShift) {
-            view_.runCommand(ViewCommand::CopyConcept, FocusPane::SpokenBody);
-            return true;
-        }
-        return false;
-    case Qt::Key_V:
-        if (ctrlOrCtrlShift) {
-            view_.runCommand(ViewCommand::PasteConcept, FocusPane::SpokenBody);
-            return true;
-        }
-        return false;
-    case Qt::Key_X:
-        if (ctrl) {
-            view_.host().port().postStatusMessage(ui_text::kCantCutToClipboard);
-            return true;
-        }
-        return false;
-    case Qt::Key_H:
-        if (ctrl) {
-            view_.runCommand(ViewCommand::Refresh, FocusPane::SpokenBody);
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
 void CVisPared::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const SpokenLine* line = view_.lines().line(view_.lines().focus().line);
-    if (runEditKey(event)) {
+    // Space is the spoken body's own: held down while moving, it selects each cell
+    // reached.
+    if (event->key() == Qt::Key_Space) {
+        if (!event->isAutoRepeat()) {
+            spaceHeld_ = true;
+            view_.runCommand(ViewCommand::Toggle, FocusPane::SpokenBody);
+        }
+        return;
+    }
+    if (runEditKey(view_, FocusPane::SpokenBody, *event)) {
         return;
     }
     if (isContextMenuKey(*event)) {
@@ -332,17 +291,8 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
         moveLines(visibleLineCount());
         break;
-    case Qt::Key_Space:
-        if (!event->isAutoRepeat()) {
-            spaceHeld_ = true;
-            view_.runCommand(ViewCommand::Toggle, FocusPane::SpokenBody);
-        }
-        break;
     case Qt::Key_Tab:
         view_.spokenHeader()->setFocus();
-        break;
-    case Qt::Key_Escape:
-        view_.host().focusPhraseBar();
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);

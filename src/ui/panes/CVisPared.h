@@ -55,7 +55,6 @@ private:
     };
     PartPlaceAt partAt(const QPoint& at) const;
     // The keys of the view's edit commands; false for any other key.
-    bool runEditKey(QKeyEvent* event);
     // The focused part's rectangle in the viewport.
     QRect focusRect() const;
     void showContextMenu(const QPoint& at);

@@ -15,13 +15,18 @@ namespace tavlo {
 
 namespace {
 
-// Whether the focus of the table body or the card pane is on a value, shaded or not.
+// Whether the focus is on a value, shaded or not; a spoken part always is.
 bool focusOnValue(const CTavloVis& view, FocusPane pane) {
-    if (pane == FocusPane::CardPane) {
-        return view.card().focusedValue(view.table()) != nullptr;
+    switch (pane) {
+    case FocusPane::TableBody: {
+        const TableFocus& focus = view.table().focus();
+        return view.table().valueAt(focus.line, focus.column) != nullptr;
     }
-    const TableFocus& focus = view.table().focus();
-    return view.table().valueAt(focus.line, focus.column) != nullptr;
+    case FocusPane::CardPane:
+        return view.card().focusedValue(view.table()) != nullptr;
+    default:
+        return true;
+    }
 }
 
 } // namespace

@@ -14,13 +14,14 @@ class CTavloVis;
 // What the body panes of a view share of their keys and context menus. A pane
 // handles its own keys first and hands the others here.
 
-// The Edit keys of the table body and the card pane (`pane`): Space toggles, Del
-// destroys and Ctrl+Del hides; Ctrl+Ins appends all of the focused datum and
-// Shift+Ins of its object, Ctrl+C copies the datum and Ctrl+Shift+C the object;
-// Ctrl+V pastes a concept, Ctrl+Shift+V too but only onto a value, never into an
-// empty cell or box; Ctrl+X says that nothing is cut; Ctrl+H refreshes, Ctrl+T
-// groups the tables and Esc goes to the phrase bar. Ins and Ctrl+Shift+Ins are
-// taken and kept for the in-place editor. Returns whether the key was one of these.
+// The Edit keys of a body pane (`pane`): Space toggles, Del destroys and Ctrl+Del
+// hides; Ctrl+Ins appends all of the focused concept and Shift+Ins, in table and
+// card mode, of its object; Ctrl+C copies the concept and Ctrl+Shift+C, in table
+// and card mode, the object; Ctrl+V pastes a concept, Ctrl+Shift+V too but only
+// onto a value, never into an empty cell or box; Ctrl+X says that nothing is cut;
+// Ctrl+H refreshes, Ctrl+T groups the tables and Esc goes to the phrase bar. Ins
+// and Ctrl+Shift+Ins are taken and kept for the in-place editor. Returns whether
+// the key was one of these.
 bool runEditKey(CTavloVis& view, FocusPane pane, const QKeyEvent& event);
 
 // Whether a key asks for the context menu: the Menu key, or Shift+F10.
