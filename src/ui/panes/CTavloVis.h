@@ -122,9 +122,9 @@ public:
     void cardPage(bool down);
     // False when nothing moved.
     bool dragCardBoxes(int dx, int dy, bool continuing);
-    // Ctrl+C and Ctrl+Ins in the table body or the card pane (`from`): Copy concept
-    // and Append all of the focused datum, or with `object` (Shift) of the focused
-    // row's or box's object.
+    // Ctrl+C and Ctrl+Ins in a body pane (`from`): Copy concept and Append all of the
+    // focused concept; in table and card mode `object` (Shift) takes the focused
+    // row's or box's object instead of the datum.
     void copyConceptFrom(FocusPane from, bool object);
     void appendAllFrom(FocusPane from, bool object);
 

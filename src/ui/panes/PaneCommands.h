@@ -12,7 +12,8 @@ namespace tavlo {
 class CTavloVis;
 
 // What the body panes of a view share of their keys and context menus. A pane
-// handles its own keys first and hands the others here.
+// handles its own keys first (the spoken body its Space, which selects while held
+// down) and hands the others here.
 
 // The Edit keys of a body pane (`pane`): Space toggles, Del destroys and Ctrl+Del
 // hides; Ctrl+Ins appends all of the focused concept and Shift+Ins, in table and
