@@ -171,6 +171,24 @@ TEST_F(CardViewTest, AConceptPastedOnABoxEmptiedByHideIsRecordedForTheBoxsObject
     EXPECT_EQ(card().focus().object, 2);
 }
 
+// With Shift a concept is pasted only onto a value, as in table mode.
+TEST_F(CardViewTest, CtrlShiftVRecordsNothingInAnEmptyBox) {
+    QTest::keyClick(view->spokenBody(), Qt::Key_3, Qt::ControlModifier);
+    const int cars = kindOf("car");
+    const int colour = 2;
+    view->setCardFocus({cars, colour, 1});
+    QTest::keyClick(pane(), Qt::Key_C, Qt::ControlModifier);
+    view->setCardFocus({cars, colour, 2});
+    QTest::keyClick(pane(), Qt::Key_Delete, Qt::ControlModifier); // Hide
+    ASSERT_EQ(card().focusedValue(view->table()), nullptr);
+    const int lines = view->lines().lineCount();
+
+    clock.advance(5);
+    QTest::keyClick(pane(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(card().focusedValue(view->table()), nullptr);
+    EXPECT_EQ(view->lines().lineCount(), lines);
+}
+
 TEST_F(CardViewTest, PrintOptionsRefuseCountsOutOfRangeAndKeepTheOthersInTheSettings) {
     QTest::keyClick(view->spokenBody(), Qt::Key_3, Qt::ControlModifier);
     handlers.push_back([](QDialog& dialog) {

@@ -142,5 +142,20 @@ TEST_F(TableViewTest, AConceptPastedOnAnEmptyCellIsRecordedForTheRowsObject) {
     EXPECT_EQ(view->lines().lineCount(), lines + 2);
 }
 
+TEST_F(TableViewTest, CtrlShiftVRecordsNothingInAnEmptyCell) {
+    switchToTable();
+    const int town = datumColumn("town");
+    view->setTableFocus(lineOf(ids[1], town), town); // Ribadeo
+    QTest::keyClick(body(), Qt::Key_C, Qt::ControlModifier);
+    const int annLine = lineOf(ids[0], datumColumn("name"));
+    view->setTableFocus(annLine, town);
+    const int lines = view->lines().lineCount();
+
+    clock.advance(5);
+    QTest::keyClick(body(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view->table().valueAt(annLine, town), nullptr);
+    EXPECT_EQ(view->lines().lineCount(), lines);
+}
+
 } // namespace
 } // namespace tavlo::test

@@ -1,5 +1,6 @@
 #include "views/SpokenSortOrder.h"
 
+#include "views/SortKeys.h"
 #include "views/SpokenLine.h"
 
 #include <algorithm>
@@ -8,28 +9,11 @@
 namespace tavlo {
 
 void SpokenSortOrder::press(int column, PartCode part, bool descending, bool addUp) {
-    if (!addUp) {
-        keys_.clear();
-    }
-    const auto found = std::find_if(keys_.begin(), keys_.end(), [&](const SpokenSortKey& key) {
-        return key.column == column && key.part == part;
-    });
-    if (found == keys_.end()) {
-        keys_.push_back({column, part, descending});
-    } else if (found->descending == descending) {
-        keys_.erase(found);
-    } else {
-        found->descending = descending;
-    }
+    pressSortKey(keys_, {column, part, descending}, addUp);
 }
 
 std::string SpokenSortOrder::mark(int column, PartCode part) const {
-    for (std::size_t rank = 0; rank < keys_.size(); ++rank) {
-        if (keys_[rank].column == column && keys_[rank].part == part) {
-            return std::to_string(rank + 1) + (keys_[rank].descending ? "\\" : "/");
-        }
-    }
-    return {};
+    return sortMark(keys_, {column, part});
 }
 
 namespace {

@@ -29,14 +29,12 @@ public:
     bool empty() const { return keys_.empty(); }
     void clear() { keys_.clear(); }
 
-    // Space on a header item (Shift: descending). Without `addUp` (Ctrl) the order
-    // is emptied first, so the part becomes the only key. A part that is a key
-    // already is removed when pressed in its direction and turned when pressed in
-    // the other; any other part is appended as the last key.
+    // Space on a part's header item (Shift: descending): the part becomes the only
+    // key, or with `addUp` (Ctrl) is appended, turned or removed as pressSortKey says.
     void press(int column, PartCode part, bool descending, bool addUp);
 
-    // What the header item of a part shows: its rank and "/" ascending or "\"
-    // descending ("1/", "2\"); empty when the part is no key.
+    // What the header item of a part shows: its rank and direction ("1/", "2\");
+    // empty when the part is no key.
     std::string mark(int column, PartCode part) const;
 
 private:

@@ -4,6 +4,7 @@
 #include "model/MomentFormat.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
+#include "views/SortKeys.h"
 #include "views/ViewMetrics.h"
 #include "views/ViewModel.h"
 
@@ -386,11 +387,7 @@ std::vector<HeaderItem> TableModel::lowerHeader(const SpecialWords& words, bool 
         if (std::binary_search(totalColumns_.begin(), totalColumns_.end(), column)) {
             text += '+';
         }
-        for (std::size_t rank = 0; rank < sortOrder_.size(); ++rank) {
-            if (sortOrder_[rank].column == column) {
-                text += std::to_string(rank + 1) + (sortOrder_[rank].descending ? "\\" : "/");
-            }
-        }
+        text += sortMark(sortOrder_, {column});
         const SubColumn sub = subColumnOf(column);
         const ColumnPlace& place =
             attributeColumns_[static_cast<std::size_t>(attributeColumnOf(column) - 1)];

@@ -2,6 +2,7 @@
 // exchanges of lines, rows, values, tables and columns.
 
 #include "model/SortKey.h"
+#include "views/SortKeys.h"
 #include "views/TableModel.h"
 #include "views/ViewModel.h"
 
@@ -130,18 +131,7 @@ void TableModel::sortBy(int column, bool descending, bool addUp, const PartWordi
     if (attributeColumn(column) == nullptr) {
         return;
     }
-    if (!addUp) {
-        sortOrder_.clear();
-    }
-    const auto found = std::find_if(sortOrder_.begin(), sortOrder_.end(),
-                                    [&](const TableSortKey& key) { return key.column == column; });
-    if (found == sortOrder_.end()) {
-        sortOrder_.push_back({column, descending});
-    } else if (found->descending == descending) {
-        sortOrder_.erase(found);
-    } else {
-        found->descending = descending;
-    }
+    pressSortKey(sortOrder_, {column, descending}, addUp);
     if (sortOrder_.empty()) {
         layOut();
         return;

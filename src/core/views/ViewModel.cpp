@@ -213,14 +213,10 @@ bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHas
         return mode_ == ViewMode::Spoken ? !lines_.empty()
                                          : mode_ == ViewMode::Table && !table_.empty();
     }
-    if (mode_ == ViewMode::Table) {
-        return isEnabledInTable(command, focus, documentHasSelection);
+    if (mode_ != ViewMode::Spoken) {
+        return isEnabledOverTables(command, focus, documentHasSelection);
     }
-    if (mode_ == ViewMode::Card) {
-        return isEnabledInCard(command, focus, documentHasSelection);
-    }
-    const bool spoken = mode_ == ViewMode::Spoken;
-    const bool inBody = spoken && focus == FocusPane::SpokenBody && !lines_.empty();
+    const bool inBody = focus == FocusPane::SpokenBody && !lines_.empty();
     switch (command) {
     case ViewCommand::ShowInformation:
     case ViewCommand::CleanView:
@@ -235,7 +231,7 @@ bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHas
     case ViewCommand::Find:
     case ViewCommand::FindNext:
     case ViewCommand::FindPrevious:
-        return spoken && !lines_.empty();
+        return !lines_.empty();
     case ViewCommand::Toggle:
     case ViewCommand::Destroy:
     case ViewCommand::CopyConcept:
@@ -253,8 +249,9 @@ bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHas
     case ViewCommand::Append:
     case ViewCommand::Rectify:
     case ViewCommand::Evolve:
+        return isEditorEnabled(command, focus);
     case ViewCommand::CopyView:
-        // The in-place editor and copying a view arrive later.
+        // Copying a view arrives later.
         return false;
     case ViewCommand::TotalColumn:
     case ViewCommand::ExchangeLeft:
@@ -275,9 +272,13 @@ bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHas
     return false;
 }
 
-bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
-                                 bool documentHasSelection) const {
-    const bool inBody = focus == FocusPane::TableBody && table_.focus().isSet();
+bool ViewModel::isEnabledOverTables(ViewCommand command, FocusPane focus,
+                                    bool documentHasSelection) const {
+    // The body is the table body in table mode, the card pane in card mode; what
+    // the focus is on (focusedInfoitem, focusedObject) follows the mode too.
+    const bool card = mode_ == ViewMode::Card;
+    const bool inBody = card ? focus == FocusPane::CardPane && card_.focus().isSet()
+                             : focus == FocusPane::TableBody && table_.focus().isSet();
     switch (command) {
     case ViewCommand::ShowInformation:
     case ViewCommand::CleanView:
@@ -285,24 +286,18 @@ bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
     case ViewCommand::Narrower:
     case ViewCommand::PixelWider:
     case ViewCommand::PixelNarrower:
-    case ViewCommand::ExchangeLeft:
-    case ViewCommand::ExchangeRight:
         return true;
     case ViewCommand::DeselectAll:
         return documentHasSelection;
-    case ViewCommand::PasteConcept:
-        return inBody && (tableInfoitem() != nullptr || canPasteIntoEmptyCell(focus));
     case ViewCommand::Toggle:
     case ViewCommand::Destroy:
     case ViewCommand::CopyConcept:
-        return inBody && tableInfoitem() != nullptr;
-    case ViewCommand::Hide:
-        return inBody;
-    case ViewCommand::ExchangeUp:
-    case ViewCommand::ExchangeDown:
-        return focus != FocusPane::TableHeader && table_.canExchangeLine();
-    case ViewCommand::TotalColumn:
-        return table_.canToggleTotal();
+        return inBody && focusedInfoitem() != nullptr;
+    case ViewCommand::PasteConcept:
+        return inBody && (focusedInfoitem() != nullptr || canPasteIntoEmptyCell(focus));
+    case ViewCommand::AppendAll:
+        // Shift may take the row's or the box's object where no value shows.
+        return inBody && (focusedInfoitem() != nullptr || focusedObject() != 0);
     case ViewCommand::Refresh:
         return table_.hasShadedValues();
     case ViewCommand::GroupTable:
@@ -310,86 +305,57 @@ bool ViewModel::isEnabledInTable(ViewCommand command, FocusPane focus,
     case ViewCommand::FindNext:
     case ViewCommand::FindPrevious:
         return !table_.empty();
-    case ViewCommand::AppendAll:
-        // Shift may take the row's object where the cell shows none.
-        return inBody && (tableInfoitem() != nullptr || tableRowObject() != 0);
-    case ViewCommand::HowOld:
     case ViewCommand::Insert:
     case ViewCommand::Append:
     case ViewCommand::Rectify:
     case ViewCommand::Evolve:
+        return isEditorEnabled(command, focus);
+    case ViewCommand::HowOld:
     case ViewCommand::CopyView:
+        return false;
+    // Where the modes differ. A table cell hides with the cells after it; a box
+    // hides only the value it shows.
+    case ViewCommand::Hide:
+        return inBody && (!card || card_.focusedValue(table_) != nullptr);
+    case ViewCommand::ExchangeUp:
+    case ViewCommand::ExchangeDown:
+        return !card && focus != FocusPane::TableHeader && table_.canExchangeLine();
+    case ViewCommand::ExchangeLeft:
+    case ViewCommand::ExchangeRight:
+        return !card;
+    case ViewCommand::TotalColumn:
+        return !card && table_.canToggleTotal();
     case ViewCommand::UndoLayout:
     case ViewCommand::RedoLayout:
     case ViewCommand::ToggleBox:
-    case ViewCommand::ModifyText:
     case ViewCommand::Borders:
     case ViewCommand::PrintOptions:
     case ViewCommand::PixelUp:
     case ViewCommand::PixelDown:
     case ViewCommand::PixelLeft:
     case ViewCommand::PixelRight:
-        return false;
+        return card;
+    case ViewCommand::ModifyText:
+        return card && inBody && card_.canModifyText();
     }
     return false;
 }
 
-bool ViewModel::isEnabledInCard(ViewCommand command, FocusPane focus,
-                                bool documentHasSelection) const {
-    const bool inPane = focus == FocusPane::CardPane && card_.focus().isSet();
-    switch (command) {
-    case ViewCommand::ShowInformation:
-    case ViewCommand::CleanView:
-    case ViewCommand::Wider:
-    case ViewCommand::Narrower:
-    case ViewCommand::PixelWider:
-    case ViewCommand::PixelNarrower:
-    case ViewCommand::PixelUp:
-    case ViewCommand::PixelDown:
-    case ViewCommand::PixelLeft:
-    case ViewCommand::PixelRight:
-    case ViewCommand::UndoLayout:
-    case ViewCommand::RedoLayout:
-    case ViewCommand::ToggleBox:
-    case ViewCommand::Borders:
-    case ViewCommand::PrintOptions:
-        return true;
-    case ViewCommand::ModifyText:
-        return inPane && card_.canModifyText();
-    case ViewCommand::DeselectAll:
-        return documentHasSelection;
-    case ViewCommand::Toggle:
-    case ViewCommand::Destroy:
-    case ViewCommand::CopyConcept:
-        return inPane && cardInfoitem() != nullptr;
-    case ViewCommand::PasteConcept:
-        return inPane && (cardInfoitem() != nullptr || canPasteIntoEmptyCell(focus));
-    case ViewCommand::Hide:
-        return inPane && card_.focusedValue(table_) != nullptr;
-    case ViewCommand::AppendAll:
-        // Shift may take the box's object where the box shows no value.
-        return inPane && (cardInfoitem() != nullptr || cardObject() != 0);
-    case ViewCommand::Refresh:
-        return table_.hasShadedValues();
-    case ViewCommand::GroupTable:
-    case ViewCommand::Find:
-    case ViewCommand::FindNext:
-    case ViewCommand::FindPrevious:
-        return !table_.empty();
-    case ViewCommand::HowOld:
-    case ViewCommand::Insert:
-    case ViewCommand::Append:
-    case ViewCommand::Rectify:
-    case ViewCommand::Evolve:
-    case ViewCommand::CopyView:
-    case ViewCommand::TotalColumn:
-    case ViewCommand::ExchangeUp:
-    case ViewCommand::ExchangeDown:
-    case ViewCommand::ExchangeLeft:
-    case ViewCommand::ExchangeRight:
-        return false;
-    }
+bool ViewModel::isEditorEnabled(ViewCommand, FocusPane) const {
+    // The in-place editor arrives later.
     return false;
+}
+
+std::int32_t ViewModel::focusedObject() const {
+    switch (mode_) {
+    case ViewMode::Table:
+        return tableRowObject();
+    case ViewMode::Card:
+        return cardObject();
+    case ViewMode::Spoken:
+        return 0;
+    }
+    return 0;
 }
 
 const InfoitemCell* ViewModel::cardInfoitem() const {

@@ -222,8 +222,10 @@ private:
     std::string attributeTitle(std::int32_t stem) const;
 
     void takeSpokenChange(const Hint& hint, CIbStore& store);
-    bool isEnabledInTable(ViewCommand command, FocusPane focus, bool documentHasSelection) const;
-    bool isEnabledInCard(ViewCommand command, FocusPane focus, bool documentHasSelection) const;
+    // The rules of table and card mode, which share most of them.
+    bool isEnabledOverTables(ViewCommand command, FocusPane focus, bool documentHasSelection) const;
+    // Insert, Append, Rectify and Evolve, the in-place editor's commands, in every mode.
+    bool isEditorEnabled(ViewCommand command, FocusPane focus) const;
     // The cell of the spoken lines that shows a value, unshaded; nullptr when the
     // value is shaded, not stored or not shown.
     const InfoitemCell* cellShowing(const TableValue* value) const;
@@ -244,6 +246,8 @@ private:
     // The object (as a concept) of the table focus's row; 0 on a total line or an
     // empty group.
     std::int32_t tableRowObject() const;
+    // The object of the focused row (table mode) or value box (card mode); 0 elsewhere.
+    std::int32_t focusedObject() const;
     std::int32_t pasteIntoEmptyCell(CTavloDoc& document, std::int32_t number) const;
     // Builds lines from infoitems with a cancellable progress window; nothing when
     // the user cancelled.

@@ -361,6 +361,16 @@ void CTavloVis::appendAll(bool objectSide) {
     } catch (const std::exception& error) {
         showFailure(error);
     }
+    if (mode() == ViewMode::Card) {
+        cardPane_->ensureFocusVisible();
+    }
+}
+
+void CTavloVis::appendAllFrom(FocusPane from, bool object) {
+    host_.port().postStatusMessage({});
+    if (isEnabled(ViewCommand::AppendAll, from)) {
+        appendAll(object);
+    }
 }
 
 void CTavloVis::runTableCommand(ViewCommand command) {
@@ -432,7 +442,6 @@ void CTavloVis::runCardCommand(ViewCommand command) {
     switch (command) {
     case ViewCommand::AppendAll:
         appendAll(QApplication::keyboardModifiers() & Qt::ShiftModifier);
-        cardPane_->ensureFocusVisible();
         return;
     case ViewCommand::Hide:
         model_.hideCardValue(measure);
@@ -537,13 +546,6 @@ void CTavloVis::cardPage(bool down) {
     afterCardChange();
 }
 
-void CTavloVis::copyCardConcept(bool object) {
-    host_.port().postStatusMessage({});
-    if (isEnabled(ViewCommand::CopyConcept, FocusPane::CardPane)) {
-        copyConcept(object);
-    }
-}
-
 void CTavloVis::modifyCardText() {
     CardLayout& card = model_.card();
     SetNameDialog dialog(qt(card.focusedText()), this);
@@ -599,10 +601,10 @@ void CTavloVis::sortTable(int column, bool descending, bool addUp) {
     afterTableChange({});
 }
 
-void CTavloVis::copyTableConcept(bool rowObject) {
+void CTavloVis::copyConceptFrom(FocusPane from, bool object) {
     host_.port().postStatusMessage({});
-    if (isEnabled(ViewCommand::CopyConcept, FocusPane::TableBody)) {
-        copyConcept(rowObject);
+    if (isEnabled(ViewCommand::CopyConcept, from)) {
+        copyConcept(object);
     }
 }
 

@@ -116,22 +116,23 @@ public:
 
     // Table mode: the focus put on a grid cell (clamped into the grid), Down (a new
     // group below the last table), a sub-column's width, Space on a lower header
-    // item, Ctrl+C (the datum) and Ctrl+Shift+C (the row's object).
+    // item.
     void setTableFocus(int line, int column);
     void tableFocusDown();
     void changeTableWidth(int column, int change);
     void sortTable(int column, bool descending, bool addUp);
-    void copyTableConcept(bool rowObject);
     // Card mode: the focus put on a box (clamped to the card), Page Up and Page Down,
     // a step of a mouse drag of the focused and selected boxes (`continuing`: not
-    // the first step, which alone makes a new layout state), Ctrl+C and Ctrl+Shift+C.
+    // the first step, which alone makes a new layout state).
     void setCardFocus(const CardFocus& focus);
     void cardPage(bool down);
     // False when nothing moved.
     bool dragCardBoxes(int dx, int dy, bool continuing);
-    void copyCardConcept(bool object);
-    // Append all; in table mode `objectSide` (Shift) takes the object's infoitems.
-    void appendAll(bool objectSide);
+    // Ctrl+C and Ctrl+Ins in a body pane (`from`): Copy concept and Append all of the
+    // focused concept; in table and card mode `object` (Shift) takes the focused
+    // row's or box's object instead of the datum.
+    void copyConceptFrom(FocusPane from, bool object);
+    void appendAllFrom(FocusPane from, bool object);
 
     // Measures every part of every line against the column widths.
     void remeasureAll();
@@ -175,6 +176,9 @@ private:
     // bar has the keyboard focus, else the body's focused part.
     void changeFocusedWidth(int change);
     void copyConcept(bool rowObject = false);
+    // Append all; in table and card mode `objectSide` (Shift) takes the object's
+    // infoitems.
+    void appendAll(bool objectSide);
     // Posts a status text the model returned, when there is one, and repaints.
     void afterTableChange(const std::string& status);
     void runTableCommand(ViewCommand command);

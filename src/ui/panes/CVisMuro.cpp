@@ -1,11 +1,10 @@
 #include "panes/CVisMuro.h"
 
 #include "document/CTavloDoc.h"
-#include "model/UserPort.h"
 #include "panes/CFriso.h"
 #include "panes/CTavloVis.h"
+#include "panes/PaneCommands.h"
 #include "panes/ViewHost.h"
-#include "resources/UiTexts.h"
 #include "views/TableModel.h"
 #include "views/ViewCommands.h"
 #include "widgets/CommandTips.h"
@@ -188,70 +187,12 @@ void CVisMuro::moveFocus(int line, int column) {
     view_.setTableFocus(line, column);
 }
 
-bool CVisMuro::runEditKey(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool ctrl = mods == Qt::ControlModifier;
-    const auto run = [this](ViewCommand command) {
-        view_.runCommand(command, FocusPane::TableBody);
-        return true;
-    };
-    switch (event->key()) {
-    case Qt::Key_Space:
-        return mods == Qt::NoModifier && run(ViewCommand::Toggle);
-    case Qt::Key_Delete:
-        if (mods == Qt::NoModifier || ctrl) {
-            return run(ctrl ? ViewCommand::Hide : ViewCommand::Destroy);
-        }
-        return false;
-    case Qt::Key_Insert:
-        // Ctrl+Ins appends all of the datum, Shift+Ins of the object; Ins and
-        // Ctrl+Shift+Ins open the in-place editor, which is not there yet.
-        if (ctrl || mods == Qt::ShiftModifier) {
-            if (view_.isEnabled(ViewCommand::AppendAll, FocusPane::TableBody)) {
-                view_.host().port().postStatusMessage({});
-                view_.appendAll(mods == Qt::ShiftModifier);
-            }
-        }
-        return true;
-    case Qt::Key_C:
-        if (ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            view_.copyTableConcept(mods & Qt::ShiftModifier);
-            return true;
-        }
-        return false;
-    case Qt::Key_V: {
-        if (!ctrl && mods != (Qt::ControlModifier | Qt::ShiftModifier)) {
-            return false;
-        }
-        // With Shift a concept is pasted only onto a value, never recorded anew in an
-        // empty cell.
-        const TableFocus& focus = view_.table().focus();
-        if (mods & Qt::ShiftModifier &&
-            view_.table().valueAt(focus.line, focus.column) == nullptr) {
-            return true;
-        }
-        return run(ViewCommand::PasteConcept);
-    }
-    case Qt::Key_X:
-        if (ctrl) {
-            view_.host().port().postStatusMessage(ui_text::kCantCutToClipboard);
-            return true;
-        }
-        return false;
-    case Qt::Key_H:
-        return ctrl && run(ViewCommand::Refresh);
-    case Qt::Key_T:
-        return ctrl && run(ViewCommand::GroupTable);
-    case Qt::Key_Plus:
-        return (mods & ~Qt::ShiftModifier) == Qt::NoModifier && run(ViewCommand::TotalColumn);
-    default:
-        return false;
-    }
-}
-
 void CVisMuro::keyPressEvent(QKeyEvent* event) {
-    if (runEditKey(event)) {
+    if (runEditKey(view_, FocusPane::TableBody, *event)) {
+        return;
+    }
+    if (isContextMenuKey(*event)) {
+        showContextMenu(QPoint(0, 0));
         return;
     }
     const TableModel& table = view_.table();
@@ -299,15 +240,9 @@ void CVisMuro::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Tab:
         view_.tableHeader()->setFocus();
         return;
-    case Qt::Key_Escape:
-        view_.host().focusPhraseBar();
-        return;
-    case Qt::Key_Menu:
-        showContextMenu(QPoint(0, 0));
-        return;
-    case Qt::Key_F10:
-        if (event->modifiers() == Qt::ShiftModifier) {
-            showContextMenu(QPoint(0, 0));
+    case Qt::Key_Plus:
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            view_.runCommand(ViewCommand::TotalColumn, FocusPane::TableBody);
             return;
         }
         break;
@@ -334,32 +269,9 @@ void CVisMuro::contextMenuEvent(QContextMenuEvent* event) {
 void CVisMuro::showContextMenu(const QPoint& at) {
     QMenu menu(this);
     for (const ViewCommandCaption& entry : kTableMenuCommands) {
-        QAction* action = menu.addAction(qt(entry.caption));
-        action->setEnabled(view_.isEnabled(entry.command, FocusPane::TableBody));
-        const ViewCommand command = entry.command;
-        connect(action, &QAction::triggered, this,
-                [this, command] { view_.runCommand(command, FocusPane::TableBody); });
+        addCommandEntry(menu, view_, FocusPane::TableBody, entry.command, qt(entry.caption));
     }
-    menu.addSeparator();
-    for (const ViewCommandCaption& entry : kEditMenuCommands) {
-        switch (entry.command) {
-        case ViewCommand::Toggle:
-        case ViewCommand::AppendAll:
-        case ViewCommand::Destroy:
-        case ViewCommand::Hide:
-        case ViewCommand::CopyConcept:
-        case ViewCommand::PasteConcept: {
-            QAction* action = menu.addAction(qt(entry.caption));
-            action->setEnabled(view_.isEnabled(entry.command, FocusPane::TableBody));
-            const ViewCommand command = entry.command;
-            connect(action, &QAction::triggered, this,
-                    [this, command] { view_.runCommand(command, FocusPane::TableBody); });
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    addFocusCommandEntries(menu, view_, FocusPane::TableBody);
     setStatusTips(menu);
     menu.exec(viewport()->mapToGlobal(at));
 }

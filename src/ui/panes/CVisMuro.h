@@ -47,7 +47,6 @@ protected:
 private:
     // Moves the table focus and says what the model said of it.
     void moveFocus(int line, int column);
-    bool runEditKey(QKeyEvent* event);
     void showContextMenu(const QPoint& at);
 
     CTavloVis& view_;

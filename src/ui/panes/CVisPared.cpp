@@ -1,11 +1,10 @@
 #include "panes/CVisPared.h"
 
 #include "document/CTavloDoc.h"
-#include "model/UserPort.h"
 #include "panes/CTavloVis.h"
 #include "panes/CViga.h"
+#include "panes/PaneCommands.h"
 #include "panes/ViewHost.h"
-#include "resources/UiTexts.h"
 #include "views/RepeatedParts.h"
 #include "views/SpokenLine.h"
 #include "views/ViewCommands.h"
@@ -227,58 +226,23 @@ void CVisPared::moveParts(int step) {
     focusChanged();
 }
 
-bool CVisPared::runEditKey(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool ctrl = mods == Qt::ControlModifier;
-    const bool ctrlOrCtrlShift = ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier);
-    switch (event->key()) {
-    case Qt::Key_Delete:
-        if (mods == Qt::NoModifier || ctrl) {
-            view_.runCommand(ctrl ? ViewCommand::Hide : ViewCommand::Destroy,
-                             FocusPane::SpokenBody);
-            return true;
-        }
-        return false;
-    case Qt::Key_Insert:
-        // Ins and Ctrl+Shift+Ins open the in-place editor, which is not there yet.
-        if (ctrl || mods == Qt::ShiftModifier) {
-            view_.runCommand(ViewCommand::AppendAll, FocusPane::SpokenBody);
-        }
-        return true;
-    case Qt::Key_C:
-        if (ctrlOrCtrlShift) {
-            view_.runCommand(ViewCommand::CopyConcept, FocusPane::SpokenBody);
-            return true;
-        }
-        return false;
-    case Qt::Key_V:
-        if (ctrlOrCtrlShift) {
-            view_.runCommand(ViewCommand::PasteConcept, FocusPane::SpokenBody);
-            return true;
-        }
-        return false;
-    case Qt::Key_X:
-        if (ctrl) {
-            view_.host().port().postStatusMessage(ui_text::kCantCutToClipboard);
-            return true;
-        }
-        return false;
-    case Qt::Key_H:
-        if (ctrl) {
-            view_.runCommand(ViewCommand::Refresh, FocusPane::SpokenBody);
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
-}
-
 void CVisPared::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const SpokenLine* line = view_.lines().line(view_.lines().focus().line);
-    if (runEditKey(event)) {
+    // Space is the spoken body's own: held down while moving, it selects each cell
+    // reached.
+    if (event->key() == Qt::Key_Space) {
+        if (!event->isAutoRepeat()) {
+            spaceHeld_ = true;
+            view_.runCommand(ViewCommand::Toggle, FocusPane::SpokenBody);
+        }
+        return;
+    }
+    if (runEditKey(view_, FocusPane::SpokenBody, *event)) {
+        return;
+    }
+    if (isContextMenuKey(*event)) {
+        showContextMenu(focusRect().bottomLeft());
         return;
     }
     switch (event->key()) {
@@ -329,27 +293,8 @@ void CVisPared::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageDown:
         moveLines(visibleLineCount());
         break;
-    case Qt::Key_Space:
-        if (!event->isAutoRepeat()) {
-            spaceHeld_ = true;
-            view_.runCommand(ViewCommand::Toggle, FocusPane::SpokenBody);
-        }
-        break;
     case Qt::Key_Tab:
         view_.spokenHeader()->setFocus();
-        break;
-    case Qt::Key_Escape:
-        view_.host().focusPhraseBar();
-        break;
-    case Qt::Key_Menu:
-        showContextMenu(focusRect().bottomLeft());
-        break;
-    case Qt::Key_F10:
-        if (event->modifiers() == Qt::ShiftModifier) {
-            showContextMenu(focusRect().bottomLeft());
-            break;
-        }
-        QAbstractScrollArea::keyPressEvent(event);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
@@ -381,16 +326,9 @@ void CVisPared::contextMenuEvent(QContextMenuEvent* event) {
 
 void CVisPared::showContextMenu(const QPoint& at) {
     QMenu menu(this);
-    const auto add = [&](const ViewCommandCaption& entry) {
-        QAction* action = menu.addAction(qt(entry.caption));
-        action->setEnabled(view_.isEnabled(entry.command));
-        const ViewCommand command = entry.command;
-        connect(action, &QAction::triggered, this,
-                [this, command] { view_.runCommand(command, FocusPane::SpokenBody); });
-        return action;
-    };
     for (const ViewCommandCaption& entry : kSpokenBodyMenuCommands) {
-        QAction* action = add(entry);
+        QAction* action =
+            addCommandEntry(menu, view_, FocusPane::SpokenBody, entry.command, qt(entry.caption));
         if (entry.command == ViewCommand::HowOld) {
             action->setCheckable(true);
             action->setChecked(view_.howOld());
@@ -400,21 +338,7 @@ void CVisPared::showContextMenu(const QPoint& at) {
             menu.addSeparator();
         }
     }
-    menu.addSeparator();
-    for (const ViewCommandCaption& entry : kEditMenuCommands) {
-        switch (entry.command) {
-        case ViewCommand::Toggle:
-        case ViewCommand::AppendAll:
-        case ViewCommand::Destroy:
-        case ViewCommand::Hide:
-        case ViewCommand::CopyConcept:
-        case ViewCommand::PasteConcept:
-            add(entry);
-            break;
-        default:
-            break;
-        }
-    }
+    addFocusCommandEntries(menu, view_, FocusPane::SpokenBody);
     setStatusTips(menu);
     menu.exec(viewport()->mapToGlobal(at));
 }

@@ -62,8 +62,6 @@ private:
         PartCode code{};
     };
     PartPlaceAt partAt(const QPoint& at) const;
-    // The keys of the view's edit commands; false for any other key.
-    bool runEditKey(QKeyEvent* event);
     void showContextMenu(const QPoint& at);
     void focusChanged();
 

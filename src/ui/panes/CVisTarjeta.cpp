@@ -1,8 +1,8 @@
 #include "panes/CVisTarjeta.h"
 
 #include "document/CTavloDoc.h"
-#include "model/UserPort.h"
 #include "panes/CTavloVis.h"
+#include "panes/PaneCommands.h"
 #include "panes/ViewHost.h"
 #include "resources/UiTexts.h"
 #include "views/CardLayout.h"
@@ -289,54 +289,12 @@ bool CVisTarjeta::runLayoutKey(QKeyEvent* event) {
     }
 }
 
-bool CVisTarjeta::runEditKey(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool ctrl = mods == Qt::ControlModifier;
-    const auto run = [this](ViewCommand command) {
-        view_.runCommand(command, FocusPane::CardPane);
-        return true;
-    };
-    switch (event->key()) {
-    case Qt::Key_Space:
-        return mods == Qt::NoModifier && run(ViewCommand::Toggle);
-    case Qt::Key_Delete:
-        if (mods == Qt::NoModifier || ctrl) {
-            return run(ctrl ? ViewCommand::Hide : ViewCommand::Destroy);
-        }
-        return false;
-    case Qt::Key_Insert:
-        // Ctrl+Ins appends all of the datum, Shift+Ins of the object.
-        if (ctrl || mods == Qt::ShiftModifier) {
-            return run(ViewCommand::AppendAll);
-        }
-        return true;
-    case Qt::Key_C:
-        if (ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            view_.copyCardConcept(mods & Qt::ShiftModifier);
-            return true;
-        }
-        return false;
-    case Qt::Key_V:
-        return (ctrl || mods == (Qt::ControlModifier | Qt::ShiftModifier)) &&
-               run(ViewCommand::PasteConcept);
-    case Qt::Key_X:
-        if (ctrl) {
-            view_.host().port().postStatusMessage(ui_text::kCantCutToClipboard);
-            return true;
-        }
-        return false;
-    case Qt::Key_H:
-        return ctrl && run(ViewCommand::Refresh);
-    case Qt::Key_T:
-        return ctrl && run(ViewCommand::GroupTable);
-    default:
-        return false;
-    }
-}
-
 void CVisTarjeta::keyPressEvent(QKeyEvent* event) {
-    if (runLayoutKey(event) || runEditKey(event)) {
+    if (runLayoutKey(event) || runEditKey(view_, FocusPane::CardPane, *event)) {
+        return;
+    }
+    if (isContextMenuKey(*event)) {
+        showContextMenu(QPoint(0, 0));
         return;
     }
     const CardFocus focus = view_.card().focus();
@@ -376,18 +334,6 @@ void CVisTarjeta::keyPressEvent(QKeyEvent* event) {
         moveFocus(focus.kind, focus.attribute,
                   view_.card().objectsOnCard(view_.table(), focus.kind));
         return;
-    case Qt::Key_Escape:
-        view_.host().focusPhraseBar();
-        return;
-    case Qt::Key_Menu:
-        showContextMenu(QPoint(0, 0));
-        return;
-    case Qt::Key_F10:
-        if (event->modifiers() == Qt::ShiftModifier) {
-            showContextMenu(QPoint(0, 0));
-            return;
-        }
-        break;
     default:
         break;
     }
@@ -438,19 +384,12 @@ void CVisTarjeta::contextMenuEvent(QContextMenuEvent* event) {
 
 void CVisTarjeta::showContextMenu(const QPoint& at) {
     QMenu menu(this);
-    const auto add = [&](ViewCommand command, const QString& caption) {
-        QAction* action = menu.addAction(caption);
-        action->setEnabled(view_.isEnabled(command, FocusPane::CardPane));
-        connect(action, &QAction::triggered, this,
-                [this, command] { view_.runCommand(command, FocusPane::CardPane); });
-    };
     for (const ViewCommandCaption& entry : kCardMenuCommands) {
+        QString caption = qt(entry.caption);
         if (entry.command == ViewCommand::Borders) {
-            add(entry.command,
-                qt(view_.card().borders() ? ui_text::kHideBorders : ui_text::kShowBorders));
-        } else {
-            add(entry.command, qt(entry.caption));
+            caption = qt(view_.card().borders() ? ui_text::kHideBorders : ui_text::kShowBorders);
         }
+        addCommandEntry(menu, view_, FocusPane::CardPane, entry.command, caption);
         if (entry.command == ViewCommand::RedoLayout ||
             entry.command == ViewCommand::PrintOptions ||
             entry.command == ViewCommand::PixelRight ||
@@ -458,21 +397,7 @@ void CVisTarjeta::showContextMenu(const QPoint& at) {
             menu.addSeparator();
         }
     }
-    menu.addSeparator();
-    for (const ViewCommandCaption& entry : kEditMenuCommands) {
-        switch (entry.command) {
-        case ViewCommand::Toggle:
-        case ViewCommand::AppendAll:
-        case ViewCommand::Destroy:
-        case ViewCommand::Hide:
-        case ViewCommand::CopyConcept:
-        case ViewCommand::PasteConcept:
-            add(entry.command, qt(entry.caption));
-            break;
-        default:
-            break;
-        }
-    }
+    addFocusCommandEntries(menu, view_, FocusPane::CardPane);
     setStatusTips(menu);
     menu.exec(viewport()->mapToGlobal(at));
 }

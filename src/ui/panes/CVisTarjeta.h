@@ -49,7 +49,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    bool runEditKey(QKeyEvent* event);
     bool runLayoutKey(QKeyEvent* event);
     void moveFocus(int kind, int attribute, int object);
     void showContextMenu(const QPoint& at);

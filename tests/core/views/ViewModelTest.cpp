@@ -301,6 +301,82 @@ TEST_F(ViewModelTest, CommandsFollowTheFocusedPaneAndWhatTheFocusIsOn) {
     EXPECT_FALSE(model.isEnabled(ViewCommand::Find, FocusPane::Elsewhere, false));
 }
 
+// Table and card mode share the rules of the commands on the focus and differ in
+// their own panes' commands.
+TEST_F(ViewModelTest, TableAndCardModesEnableTheCommandsOfTheirOwnPanes) {
+    struct Case {
+        ViewMode mode;
+        ViewCommand command;
+        FocusPane pane;
+        bool enabled;
+    };
+    ASSERT_TRUE(show({colour, weight}, true));
+    model.setMode(ViewMode::Table);
+    model.table().setFocus(1, 1);                    // the datum "red"
+    model.card().setFocus(model.table(), {1, 1, 1}); // the value box of "red"
+    const Case cases[] = {
+        {ViewMode::Table, ViewCommand::Toggle, FocusPane::TableBody, true},
+        {ViewMode::Table, ViewCommand::Toggle, FocusPane::TableHeader, false},
+        {ViewMode::Table, ViewCommand::PasteConcept, FocusPane::TableBody, true},
+        {ViewMode::Table, ViewCommand::AppendAll, FocusPane::TableBody, true},
+        {ViewMode::Table, ViewCommand::Hide, FocusPane::TableBody, true},
+        {ViewMode::Table, ViewCommand::Hide, FocusPane::CardPane, false},
+        {ViewMode::Table, ViewCommand::ExchangeUp, FocusPane::TableBody, true},
+        {ViewMode::Table, ViewCommand::ExchangeDown, FocusPane::TableHeader, false},
+        {ViewMode::Table, ViewCommand::ExchangeLeft, FocusPane::Elsewhere, true},
+        {ViewMode::Table, ViewCommand::TotalColumn, FocusPane::Elsewhere, true},
+        {ViewMode::Table, ViewCommand::GroupTable, FocusPane::Elsewhere, true},
+        {ViewMode::Table, ViewCommand::Refresh, FocusPane::TableBody, false},
+        {ViewMode::Table, ViewCommand::PixelNarrower, FocusPane::Elsewhere, true},
+        {ViewMode::Table, ViewCommand::PixelUp, FocusPane::TableBody, false},
+        {ViewMode::Table, ViewCommand::UndoLayout, FocusPane::TableBody, false},
+        {ViewMode::Table, ViewCommand::Borders, FocusPane::TableBody, false},
+        {ViewMode::Table, ViewCommand::ModifyText, FocusPane::TableBody, false},
+        {ViewMode::Table, ViewCommand::HowOld, FocusPane::TableBody, false},
+        {ViewMode::Table, ViewCommand::Insert, FocusPane::TableBody, false},
+        {ViewMode::Table, ViewCommand::CopyView, FocusPane::TableBody, false},
+        {ViewMode::Card, ViewCommand::Toggle, FocusPane::CardPane, true},
+        {ViewMode::Card, ViewCommand::Toggle, FocusPane::TableBody, false},
+        {ViewMode::Card, ViewCommand::CopyConcept, FocusPane::CardPane, true},
+        {ViewMode::Card, ViewCommand::Hide, FocusPane::CardPane, true},
+        {ViewMode::Card, ViewCommand::AppendAll, FocusPane::CardPane, true},
+        {ViewMode::Card, ViewCommand::ExchangeUp, FocusPane::CardPane, false},
+        {ViewMode::Card, ViewCommand::ExchangeLeft, FocusPane::CardPane, false},
+        {ViewMode::Card, ViewCommand::TotalColumn, FocusPane::CardPane, false},
+        {ViewMode::Card, ViewCommand::GroupTable, FocusPane::Elsewhere, true},
+        {ViewMode::Card, ViewCommand::Find, FocusPane::Elsewhere, true},
+        {ViewMode::Card, ViewCommand::Wider, FocusPane::Elsewhere, true},
+        {ViewMode::Card, ViewCommand::PixelUp, FocusPane::Elsewhere, true},
+        {ViewMode::Card, ViewCommand::UndoLayout, FocusPane::Elsewhere, true},
+        {ViewMode::Card, ViewCommand::ToggleBox, FocusPane::Elsewhere, true},
+        {ViewMode::Card, ViewCommand::Borders, FocusPane::Elsewhere, true},
+        {ViewMode::Card, ViewCommand::PrintOptions, FocusPane::Elsewhere, true},
+        {ViewMode::Card, ViewCommand::ModifyText, FocusPane::CardPane, false},
+        {ViewMode::Card, ViewCommand::HowOld, FocusPane::CardPane, false},
+        {ViewMode::Card, ViewCommand::Evolve, FocusPane::CardPane, false},
+        {ViewMode::Card, ViewCommand::CopyView, FocusPane::CardPane, false},
+    };
+    for (const Case& c : cases) {
+        model.setMode(c.mode);
+        EXPECT_EQ(model.isEnabled(c.command, c.pane, false), c.enabled)
+            << (c.mode == ViewMode::Table ? "table: " : "card: ") << static_cast<int>(c.command)
+            << " in pane " << static_cast<int>(c.pane);
+    }
+    // Only a datum sub-column is totalled.
+    model.setMode(ViewMode::Table);
+    model.table().setFocus(1, 2);
+    EXPECT_FALSE(model.isEnabled(ViewCommand::TotalColumn, FocusPane::TableBody, false));
+
+    model.setMode(ViewMode::Card);
+    // A title box is named anew; it shows no value to hide, select or append from.
+    model.card().setFocus(model.table(), {1, 0, 0});
+    EXPECT_TRUE(model.isEnabled(ViewCommand::ModifyText, FocusPane::CardPane, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::ModifyText, FocusPane::Elsewhere, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Hide, FocusPane::CardPane, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Toggle, FocusPane::CardPane, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::AppendAll, FocusPane::CardPane, false));
+}
+
 TEST_F(ViewModelTest, HowOldTellsWhenAWordPartWasRecorded) {
     ASSERT_TRUE(show({colour}, true));
     EXPECT_EQ(model.howOldText(1, 1, kAttributePart, format), "");
