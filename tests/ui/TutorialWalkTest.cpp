@@ -4,6 +4,7 @@
 #include "panes/CFriso.h"
 #include "panes/CVisMuro.h"
 #include "panes/CVisPared.h"
+#include "panes/CellEditor.h"
 #include "resources/Messages.h"
 #include "resources/UiTexts.h"
 
@@ -159,6 +160,30 @@ TEST_F(TutorialWalkTest, TheTutorialWorksInTheMainWindow) {
                                 "2\t\"Bob\"\t\"Lugo\"\n\n\n");
     EXPECT_EQ(messageTexts().back(),
               QString::fromStdString(message(MessageId::ExportSuccessful, {target})));
+
+    // Editing in place: Bob's town corrected, then evolved from 2030 on.
+    type(pairs);
+    view->spokenBody()->setFocus();
+    ASSERT_TRUE(view->lines().setFocus({2, 2, kSecondSide}));
+    QTest::keyClick(view->spokenBody(), Qt::Key_Return);
+    ASSERT_NE(view->editor(), nullptr);
+    EXPECT_EQ(view->editor()->selectedText(), QStringLiteral("Lugo "));
+    clock.advance(10);
+    QTest::keyClicks(view->editor(), QStringLiteral("Vigo"));
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    ASSERT_EQ(view->editor(), nullptr) << statusText().toStdString();
+    QTest::keyClick(view->spokenBody(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(shown().back(), QStringLiteral("a person wh name s Bob | a person wh town s Vigo"));
+    ASSERT_TRUE(view->lines().setFocus({2, 2, kSecondSide}));
+    QTest::keyClick(view->spokenBody(), Qt::Key_Return, Qt::ControlModifier);
+    clock.advance(10);
+    QTest::keyClicks(view->editor(), QStringLiteral("fr 2030/01/01 Lugo"));
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    ASSERT_EQ(view->editor(), nullptr) << statusText().toStdString();
+    QTest::keyClick(view->spokenBody(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(shown().back(), QStringLiteral("a person wh name s Bob | "
+                                             "a person wh town s to 2029/12/31-Mon Vigo | "
+                                             "a person wh town b fr 2030/01/01-Tue Lugo"));
 }
 
 // The picture of the main window in the documentation: the tutorial's base asked

@@ -72,6 +72,38 @@ std::optional<EditPlace> ViewModel::editPlace(EditingMode mode, const PartWordin
     return editPlaceOnPart(mode, cell, focusedTablePart(cell), true, wording);
 }
 
+void ViewModel::focusReplacementOf(std::int32_t infoitem) {
+    // A changed infoitem's cell is shaded and its replacements follow it.
+    std::int32_t replacement = 0;
+    for (const SpokenLine& line : lines_.lines()) {
+        for (std::size_t c = 0; c + 1 < line.cells.size() && replacement == 0; ++c) {
+            if (line.cells[c].infoitem == infoitem && line.cells[c].shaded &&
+                !line.cells[c + 1].shaded) {
+                replacement = line.cells[c + 1].infoitem;
+            }
+        }
+    }
+    if (replacement == 0) {
+        return;
+    }
+    switch (mode_) {
+    case ViewMode::Spoken: {
+        const SpokenFocus& focus = lines_.focus();
+        const InfoitemCell* cell = lines_.line(focus.line)->cell(focus.cell);
+        if (cell != nullptr && cell->infoitem == infoitem && cell->shaded) {
+            lines_.setFocus({focus.line, focus.cell + 1, focus.part});
+        }
+        return;
+    }
+    case ViewMode::Table:
+        table_.focusInfoitem(replacement, subColumnOf(table_.focus().column));
+        return;
+    case ViewMode::Card:
+        card_.focusInfoitem(table_, replacement, card_.focus().part);
+        return;
+    }
+}
+
 std::optional<ViewModel::FocusedColumn> ViewModel::focusedColumn() const {
     FocusedColumn out;
     if (mode_ == ViewMode::Table) {

@@ -208,11 +208,6 @@ bool ViewModel::toggle(CTavloDoc& document) const {
 }
 
 bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHasSelection) const {
-    if (command == ViewCommand::CopyView) {
-        // Spoken and table mode copy what they show; card mode has no table to copy.
-        return mode_ == ViewMode::Spoken ? !lines_.empty()
-                                         : mode_ == ViewMode::Table && !table_.empty();
-    }
     if (mode_ != ViewMode::Spoken) {
         return isEnabledOverTables(command, focus, documentHasSelection);
     }
@@ -251,8 +246,7 @@ bool ViewModel::isEnabled(ViewCommand command, FocusPane focus, bool documentHas
     case ViewCommand::Evolve:
         return isEditorEnabled(command, focus);
     case ViewCommand::CopyView:
-        // Copying a view arrives later.
-        return false;
+        return !lines_.empty();
     case ViewCommand::TotalColumn:
     case ViewCommand::ExchangeLeft:
     case ViewCommand::ExchangeRight:
@@ -311,10 +305,11 @@ bool ViewModel::isEnabledOverTables(ViewCommand command, FocusPane focus,
     case ViewCommand::Evolve:
         return isEditorEnabled(command, focus);
     case ViewCommand::HowOld:
-    case ViewCommand::CopyView:
         return false;
-    // Where the modes differ. A table cell hides with the cells after it; a box
-    // hides only the value it shows.
+    // Where the modes differ. Card mode has no table to copy.
+    case ViewCommand::CopyView:
+        return !card && !table_.empty();
+    // A table cell hides with the cells after it; a box hides only the value it shows.
     case ViewCommand::Hide:
         return inBody && (!card || card_.focusedValue(table_) != nullptr);
     case ViewCommand::ExchangeUp:
@@ -341,9 +336,20 @@ bool ViewModel::isEnabledOverTables(ViewCommand command, FocusPane focus,
     return false;
 }
 
-bool ViewModel::isEditorEnabled(ViewCommand, FocusPane) const {
-    // The in-place editor arrives later.
-    return false;
+// Insert, Append, Rectify and Evolve: the same command again confirms an open
+// editor; otherwise the body's focus must admit the edit.
+bool ViewModel::isEditorEnabled(ViewCommand command, FocusPane focus) const {
+    const EditingMode mode = command == ViewCommand::Insert   ? EditingMode::Insert
+                             : command == ViewCommand::Append ? EditingMode::Append
+                             : command == ViewCommand::Evolve ? EditingMode::Evolve
+                                                              : EditingMode::Rectify;
+    if (editingMode_ != EditingMode::Closed) {
+        return editingMode_ == mode;
+    }
+    const FocusPane body = mode_ == ViewMode::Spoken  ? FocusPane::SpokenBody
+                           : mode_ == ViewMode::Table ? FocusPane::TableBody
+                                                      : FocusPane::CardPane;
+    return focus == body && admitsEdit(mode);
 }
 
 std::int32_t ViewModel::focusedObject() const {

@@ -152,6 +152,9 @@ public:
     EditingMode editingMode() const { return editingMode_; }
     void setEditingMode(EditingMode mode) { editingMode_ = mode; }
     bool admitsEdit(EditingMode mode) const;
+    // After an edit changed the infoitem the focus is on: the focus goes to the same
+    // part of the infoitem that replaced it, so that editing can go on from there.
+    void focusReplacementOf(std::int32_t infoitem);
     std::optional<EditPlace> editPlace(EditingMode mode, const PartWording& wording) const;
 
     const SpokenSortOrder& sortOrder() const { return sortOrder_; }

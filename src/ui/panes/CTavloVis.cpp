@@ -76,6 +76,7 @@ void CTavloVis::detach() {
 }
 
 void CTavloVis::layoutPanes() {
+    cancelEditor();
     const int bar = host_.barLineHeight();
     const int w = width();
     const int h = height();
@@ -142,6 +143,7 @@ void CTavloVis::setMode(ViewMode mode, bool focusFollows) {
     QWidget* focused = QApplication::focusWidget();
     const bool focusInView = focused != nullptr && (focused == this || isAncestorOf(focused));
     const ViewMode old = model_.mode();
+    cancelEditor();
     model_.setMode(mode);
     host_.port().postStatusMessage({});
     // The new panes are shown and take the keyboard focus before the old ones are
@@ -224,6 +226,24 @@ void CTavloVis::runCommand(ViewCommand command, std::optional<FocusPane> from) {
     port.postStatusMessage({});
     if (!model_.isEnabled(command, from.value_or(focusPane()), document_.hasSelection())) {
         return;
+    }
+    switch (command) {
+    case ViewCommand::Insert:
+        openEditor(EditingMode::Insert);
+        return;
+    case ViewCommand::Append:
+        openEditor(EditingMode::Append);
+        return;
+    case ViewCommand::Rectify:
+        openEditor(EditingMode::Rectify);
+        return;
+    case ViewCommand::Evolve:
+        openEditor(EditingMode::Evolve);
+        return;
+    default:
+        // Any other command ends an open edit as Esc would.
+        cancelEditor();
+        break;
     }
     if (command == ViewCommand::CopyView) {
         copyView();
@@ -716,6 +736,7 @@ CTavloVis::PhraseResult CTavloVis::runPhrase(const QString& phrase, bool matchCa
 }
 
 bool CTavloVis::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& shown, bool cleanUp) {
+    cancelEditor();
     const bool spoken = mode() == ViewMode::Spoken;
     host_.focusPhraseBar();
     if (spoken && cleanUp) {
@@ -750,6 +771,7 @@ bool CTavloVis::showInfoitems(const std::vector<std::vector<ShownInfoitem>>& sho
 }
 
 void CTavloVis::cleanView() {
+    cancelEditor();
     host_.focusPhraseBar();
     model_.clear();
     refreshPanes();

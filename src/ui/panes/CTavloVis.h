@@ -147,10 +147,13 @@ public:
     // confirms it. An edit started by a key typed in a body goes on with that key in
     // the editor.
     void openEditor(EditingMode mode);
-    // A letter or digit typed in a body pane: Rectify in spoken mode; in table and
-    // card mode Rectify on a stored infoitem, else Append or Insert where they may
-    // run, with the caret at the end of the text. False when no edit could start.
-    bool startEditByTyping(QKeyEvent* event);
+    // The edit a letter or digit typed in a body pane starts, or a double click on a
+    // card box: Rectify in spoken mode; in table and card mode Rectify on a stored
+    // infoitem, else Append or Insert where they may run, with the caret at the end
+    // of the text. False when no edit could start. A typed key then goes on into
+    // the editor.
+    bool startEdit();
+    bool startEditByTyping(const QKeyEvent& event);
     // Runs the editor's text. On success the editor closes; with a navigation key
     // (`key`, and Shift for Tab) the key then moves the focus and the same edit opens
     // again there. Refused, the editor stays open with its text.

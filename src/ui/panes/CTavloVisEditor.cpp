@@ -49,12 +49,7 @@ void CTavloVis::openEditor(EditingMode mode) {
     emit focusChanged();
 }
 
-bool CTavloVis::startEditByTyping(QKeyEvent* event) {
-    const QString typed = event->text();
-    if (typed.isEmpty() || !typed.front().isLetterOrNumber() ||
-        (event->modifiers() & Qt::ControlModifier) != 0) {
-        return false;
-    }
+bool CTavloVis::startEdit() {
     EditingMode mode = EditingMode::Rectify;
     if (model_.mode() != ViewMode::Spoken && !model_.admitsEdit(EditingMode::Rectify)) {
         mode = model_.admitsEdit(EditingMode::Append) ? EditingMode::Append : EditingMode::Insert;
@@ -69,7 +64,16 @@ bool CTavloVis::startEditByTyping(QKeyEvent* event) {
     if (mode != EditingMode::Rectify) {
         editor_->putCaretAtEnd();
     }
-    QKeyEvent again(QEvent::KeyPress, event->key(), event->modifiers(), typed);
+    return true;
+}
+
+bool CTavloVis::startEditByTyping(const QKeyEvent& event) {
+    const QString typed = event.text();
+    if (typed.isEmpty() || !typed.front().isLetterOrNumber() ||
+        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0 || !startEdit()) {
+        return false;
+    }
+    QKeyEvent again(QEvent::KeyPress, event.key(), event.modifiers(), typed);
     QCoreApplication::sendEvent(editor_, &again);
     return true;
 }
@@ -98,6 +102,9 @@ void CTavloVis::runEditor(int key, bool shift) {
     closeEditorWidget();
     if (!shown.empty()) {
         showInfoitems(shown, false);
+    }
+    if (place.mode == EditingMode::Rectify || place.mode == EditingMode::Evolve) {
+        model_.focusReplacementOf(place.cell.infoitem);
     }
     refreshPanes();
     QWidget* pane = bodyPane(mode());

@@ -253,6 +253,7 @@ void CVisMuro::keyPressEvent(QKeyEvent* event) {
 }
 
 void CVisMuro::mousePressEvent(QMouseEvent* event) {
+    view_.cancelEditor();
     setFocus();
     const QPoint at = event->position().toPoint();
     const int line = lineAt(at.y());

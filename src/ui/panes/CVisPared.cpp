@@ -382,6 +382,7 @@ CVisPared::PartPlaceAt CVisPared::partAt(const QPoint& at) const {
 }
 
 void CVisPared::mousePressEvent(QMouseEvent* event) {
+    view_.cancelEditor();
     setFocus();
     const PartPlaceAt place = partAt(event->position().toPoint());
     if (place.line > 0) {

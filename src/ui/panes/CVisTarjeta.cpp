@@ -272,11 +272,12 @@ bool CVisTarjeta::runLayoutKey(QKeyEvent* event) {
         return (mods & ~Qt::ShiftModifier) == Qt::NoModifier && run(ViewCommand::ToggleBox);
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Return names a title or attribute box anew; on a value it would rectify.
+        // Return names a title or attribute box anew; on a value box it rectifies
+        // (the Edit keys).
         if (mods == Qt::NoModifier && view_.card().canModifyText()) {
             return run(ViewCommand::ModifyText);
         }
-        return mods == Qt::NoModifier || ctrl;
+        return false;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         if (mods == Qt::NoModifier) {
@@ -341,6 +342,7 @@ void CVisTarjeta::keyPressEvent(QKeyEvent* event) {
 }
 
 void CVisTarjeta::mousePressEvent(QMouseEvent* event) {
+    view_.cancelEditor();
     setFocus();
     const QPoint at = toLayout(event->position().toPoint());
     const CardFocus hit = view_.card().boxAt(view_.table(), at.x(), at.y());
@@ -353,6 +355,15 @@ void CVisTarjeta::mousePressEvent(QMouseEvent* event) {
         dragMoved_ = false;
         dragStart_ = at;
         dragDone_ = {};
+    }
+}
+
+void CVisTarjeta::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The first click of the two put the focus on the box: the edit opens there.
+    mousePressEvent(event);
+    dragging_ = false;
+    if (event->button() == Qt::LeftButton && view_.card().focus().onValue()) {
+        view_.startEdit();
     }
 }
 

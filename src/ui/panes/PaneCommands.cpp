@@ -50,11 +50,17 @@ bool runEditKey(CTavloVis& view, FocusPane pane, const QKeyEvent& event) {
         }
         return false;
     case Qt::Key_Insert:
-        // Ins and Ctrl+Shift+Ins open the in-place editor, which is not there yet.
         if (ctrl || shift) {
             view.appendAllFrom(pane, shift);
+            return true;
         }
-        return true;
+        return run(ctrlShift ? ViewCommand::Append : ViewCommand::Insert);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods == Qt::NoModifier || ctrl) {
+            return run(ctrl ? ViewCommand::Evolve : ViewCommand::Rectify);
+        }
+        return false;
     case Qt::Key_C:
         if (ctrl || ctrlShift) {
             view.copyConceptFrom(pane, ctrlShift);
@@ -84,7 +90,8 @@ bool runEditKey(CTavloVis& view, FocusPane pane, const QKeyEvent& event) {
         view.host().focusPhraseBar();
         return true;
     default:
-        return false;
+        // A letter or digit starts an edit and goes on into the editor.
+        return (mods == Qt::NoModifier || shift) && view.startEditByTyping(event);
     }
 }
 

@@ -21,8 +21,9 @@ class CTavloVis;
 // and card mode, the object; Ctrl+V pastes a concept, Ctrl+Shift+V too but only
 // onto a value, never into an empty cell or box; Ctrl+X says that nothing is cut;
 // Ctrl+H refreshes, Ctrl+T groups the tables and Esc goes to the phrase bar. Ins
-// and Ctrl+Shift+Ins are taken and kept for the in-place editor. Returns whether
-// the key was one of these.
+// inserts, Ctrl+Shift+Ins appends, Return rectifies and Ctrl+Return evolves in the
+// in-place editor, and a letter or digit starts an edit there. Returns whether the
+// key was one of these.
 bool runEditKey(CTavloVis& view, FocusPane pane, const QKeyEvent& event);
 
 // Whether a key asks for the context menu: the Menu key, or Shift+F10.

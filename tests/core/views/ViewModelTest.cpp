@@ -285,7 +285,8 @@ TEST_F(ViewModelTest, CommandsFollowTheFocusedPaneAndWhatTheFocusIsOn) {
         {ViewCommand::DeselectAll, FocusPane::Elsewhere, true, true},
         {ViewCommand::Find, FocusPane::Elsewhere, false, true},
         {ViewCommand::ShowInformation, FocusPane::Elsewhere, false, true},
-        {ViewCommand::Rectify, FocusPane::SpokenBody, false, false},
+        {ViewCommand::Rectify, FocusPane::SpokenBody, false, true},
+        {ViewCommand::Rectify, FocusPane::SpokenHeader, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(model.isEnabled(c.command, c.pane, c.selection), c.enabled)
@@ -299,6 +300,22 @@ TEST_F(ViewModelTest, CommandsFollowTheFocusedPaneAndWhatTheFocusIsOn) {
     model.setMode(ViewMode::Spoken);
     EXPECT_FALSE(model.isEnabled(ViewCommand::Hide, FocusPane::SpokenBody, false));
     EXPECT_FALSE(model.isEnabled(ViewCommand::Find, FocusPane::Elsewhere, false));
+}
+
+// The editing commands: the focused part must admit the edit; once the editor is
+// open only its own command (which confirms it) is enabled, wherever the focus is.
+TEST_F(ViewModelTest, AnOpenEditorEnablesOnlyItsOwnCommand) {
+    ASSERT_TRUE(show({colour}, true));
+    ASSERT_TRUE(model.lines().setFocus({1, 1, kTensePart}));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Rectify, FocusPane::SpokenBody, false));
+    ASSERT_TRUE(model.lines().setFocus({1, 1, kFromPart}));
+    EXPECT_TRUE(model.isEnabled(ViewCommand::Rectify, FocusPane::SpokenBody, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Evolve, FocusPane::SpokenBody, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Insert, FocusPane::SpokenBody, false));
+
+    model.setEditingMode(EditingMode::Rectify);
+    EXPECT_TRUE(model.isEnabled(ViewCommand::Rectify, FocusPane::Elsewhere, false));
+    EXPECT_FALSE(model.isEnabled(ViewCommand::Insert, FocusPane::SpokenBody, false));
 }
 
 // Table and card mode share the rules of the commands on the focus and differ in
@@ -333,8 +350,10 @@ TEST_F(ViewModelTest, TableAndCardModesEnableTheCommandsOfTheirOwnPanes) {
         {ViewMode::Table, ViewCommand::Borders, FocusPane::TableBody, false},
         {ViewMode::Table, ViewCommand::ModifyText, FocusPane::TableBody, false},
         {ViewMode::Table, ViewCommand::HowOld, FocusPane::TableBody, false},
-        {ViewMode::Table, ViewCommand::Insert, FocusPane::TableBody, false},
-        {ViewMode::Table, ViewCommand::CopyView, FocusPane::TableBody, false},
+        {ViewMode::Table, ViewCommand::Insert, FocusPane::TableBody, true},
+        {ViewMode::Table, ViewCommand::Insert, FocusPane::TableHeader, false},
+        {ViewMode::Table, ViewCommand::Rectify, FocusPane::TableBody, true},
+        {ViewMode::Table, ViewCommand::CopyView, FocusPane::TableBody, true},
         {ViewMode::Card, ViewCommand::Toggle, FocusPane::CardPane, true},
         {ViewMode::Card, ViewCommand::Toggle, FocusPane::TableBody, false},
         {ViewMode::Card, ViewCommand::CopyConcept, FocusPane::CardPane, true},
@@ -353,7 +372,8 @@ TEST_F(ViewModelTest, TableAndCardModesEnableTheCommandsOfTheirOwnPanes) {
         {ViewMode::Card, ViewCommand::PrintOptions, FocusPane::Elsewhere, true},
         {ViewMode::Card, ViewCommand::ModifyText, FocusPane::CardPane, false},
         {ViewMode::Card, ViewCommand::HowOld, FocusPane::CardPane, false},
-        {ViewMode::Card, ViewCommand::Evolve, FocusPane::CardPane, false},
+        {ViewMode::Card, ViewCommand::Evolve, FocusPane::CardPane, true},
+        {ViewMode::Card, ViewCommand::Evolve, FocusPane::Elsewhere, false},
         {ViewMode::Card, ViewCommand::CopyView, FocusPane::CardPane, false},
     };
     for (const Case& c : cases) {
