@@ -713,34 +713,15 @@ std::int32_t ViewModel::tableRowObject() const {
 }
 
 std::int32_t ViewModel::pasteIntoEmptyCell(CTavloDoc& document, std::int32_t number) const {
-    if (mode_ == ViewMode::Card) {
-        // A value box always stands for an object of its kind's entity.
-        const CardFocus& at = card_.focus();
-        const ObjectEntry* object = card_.focusedObject(table_);
-        if (object == nullptr || at.part != SubColumn::Datum) {
-            return 0;
-        }
-        const CardKind& kind = card_.kinds()[static_cast<std::size_t>(at.kind - 1)];
-        return document.recordInfoitem(
-            object->node, kind.entity,
-            kind.attributes[static_cast<std::size_t>(at.attribute - 1)].stem, number);
-    }
-    const TableFocus& focus = table_.focus();
-    const ColumnGroup* group = table_.groupOfColumn(focus.column);
-    const AttributeColumn* column = table_.attributeColumn(focus.column);
-    if (group == nullptr || column == nullptr || subColumnOf(focus.column) != SubColumn::Datum) {
+    // The row's object when it is of the column's entity, else a new object of it; a
+    // value box always stands for an object of its kind's entity.
+    const std::optional<FocusedColumn> column = focusedColumn();
+    const SubColumn sub =
+        mode_ == ViewMode::Card ? card_.focus().part : subColumnOf(table_.focus().column);
+    if (!column || sub != SubColumn::Datum || (mode_ == ViewMode::Card && column->object == 0)) {
         return 0;
     }
-    // The row's object when it is of the column's entity; else a new object of it.
-    std::int32_t node = 0;
-    const GridLine& at = table_.grid()[static_cast<std::size_t>(focus.line - 1)];
-    if (at.block >= 0) {
-        const ObjectEntry& object = table_.tables()[static_cast<std::size_t>(at.table)]
-                                        .blocks[static_cast<std::size_t>(at.block)]
-                                        .objects[static_cast<std::size_t>(at.object)];
-        node = object.entity == group->entity ? object.node : 0;
-    }
-    return document.recordInfoitem(node, group->entity, column->stem, number);
+    return document.recordInfoitem(-column->object, column->entity, column->stem, number);
 }
 
 bool ViewModel::canPasteIntoEmptyCell(FocusPane focus) const {

@@ -49,6 +49,8 @@ void CVentaPri::printActive() {
     if (frame == nullptr || frame->view()->document().canSave()) {
         return;
     }
+    // The pages show the view as it stands, without an edit half done.
+    frame->view()->cancelEditor();
     QPrintDialog dialog(&printer(), this);
     if (app_.dialogs().run(dialog) != QDialog::Accepted) {
         return;
@@ -64,6 +66,7 @@ void CVentaPri::previewActive() {
     if (frame == nullptr) {
         return;
     }
+    frame->view()->cancelEditor();
     if (!printer().isValid()) {
         app_.port().showMessage(ui_text::kCommandFailed, Icon::Error);
         return;
@@ -84,6 +87,7 @@ void CVentaPri::exportActivePdf() {
     if (frame == nullptr) {
         return;
     }
+    frame->view()->cancelEditor();
     FileChoice choice;
     choice.kind = FileChoice::Kind::Save;
     choice.caption = qt(ui_text::kExportPdfCaption);
