@@ -282,6 +282,9 @@ private:
     // stand for that very concept.
     bool runAppend(std::vector<std::vector<ShownInfoitem>>& shown) {
         const std::string side = normaliseEditText(place_.sideText);
+        if (text_ + ' ' == side) {
+            return true; // nothing appended
+        }
         if (!text_.starts_with(side)) {
             return refuse(MessageId::AppendAltersOriginal);
         }

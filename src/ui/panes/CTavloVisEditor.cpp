@@ -95,8 +95,9 @@ void CTavloVis::runEditor(int key, bool shift) {
         return;
     }
     std::vector<std::vector<ShownInfoitem>> shown;
-    if (!runCellEdit(place, text, document_, host_.presentMoment(), host_.matchCase(), shown)) {
-        return;
+    if (!runCellEdit(place, text, document_, host_.presentMoment(), host_.matchCase(), shown) ||
+        editor_ == nullptr) {
+        return; // refused, or something the run set off closed the editor already
     }
     // The status bar may hold a warning the run went on after: closing keeps it.
     closeEditorWidget();

@@ -13,6 +13,13 @@
 namespace tavlo::test {
 namespace {
 
+struct EditCase {
+    const char* text;
+    const char* outcome;     // "ok" or the status text of the refusal
+    const char* fact = "";   // an alive infoitem after a successful run
+    const char* absent = ""; // and one that is gone
+};
+
 class CellEditingTest : public DocumentTest {
 protected:
     void SetUp() override {
@@ -89,19 +96,32 @@ protected:
         return std::find(all.begin(), all.end(), text) != all.end();
     }
 
+    // Runs each text on a part of an infoitem: a refused one leaves the base as it
+    // was; an accepted one writes its fact (and takes `absent` away) and is undone by
+    // one Undo.
+    void check(EditingMode mode, std::int32_t infoitem, PartCode part,
+               const std::vector<EditCase>& cases) {
+        for (const EditCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            const std::vector<std::string> before = facts();
+            EXPECT_EQ(run(on(mode, infoitem, part), c.text), c.outcome);
+            if (std::string(c.outcome) == "ok") {
+                EXPECT_TRUE(hasFact(c.fact));
+                if (*c.absent != '\0') {
+                    EXPECT_FALSE(hasFact(c.absent));
+                }
+                undo();
+            }
+            EXPECT_EQ(facts(), before);
+        }
+    }
+
     std::unique_ptr<CTavloDoc> doc;
     std::int32_t red = 0;
     std::int32_t make = 0;
     const Moment present{1'700'000'000, 1'700'000'001};
     const PartWording wording{words, format, present};
     std::vector<std::vector<ShownInfoitem>> shown;
-};
-
-struct EditCase {
-    const char* text;
-    const char* outcome;     // "ok" or the status text of the refusal
-    const char* fact = "";   // an alive infoitem after a successful run
-    const char* absent = ""; // and one that is gone
 };
 
 TEST_F(CellEditingTest, OpeningTextsFollowTheModeAndThePart) {
@@ -134,7 +154,7 @@ TEST_F(CellEditingTest, OpeningTextsFollowTheModeAndThePart) {
 
 TEST_F(CellEditingTest, RectifyingADatum) {
     say("a n car wh n colour s green");
-    const EditCase cases[] = {
+    const std::vector<EditCase> cases{
         {"blue", "ok", "a car wh colour s blue", "a car wh colour s red"},
         {"  blue  fr 2020/01/01", "ok", "a car wh colour s fr 2020/01/01-Wed blue"},
         {"blue to 2030/12/31", "ok", "a car wh colour s to 2030/12/31-Tue blue"},
@@ -158,25 +178,11 @@ TEST_F(CellEditingTest, RectifyingADatum) {
         {"blue fr 2030/01/01 to 2029/01/01",
          "Initial moment must be before or same as final moment."},
     };
-    for (const EditCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::vector<std::string> before = facts();
-        EXPECT_EQ(run(on(EditingMode::Rectify, red, kSecondSide), c.text), c.outcome);
-        if (std::string(c.outcome) != "ok") {
-            EXPECT_EQ(facts(), before);
-            continue;
-        }
-        EXPECT_TRUE(hasFact(c.fact));
-        if (*c.absent != '\0') {
-            EXPECT_FALSE(hasFact(c.absent));
-        }
-        undo();
-        EXPECT_EQ(facts(), before);
-    }
+    check(EditingMode::Rectify, red, kSecondSide, cases);
 }
 
 TEST_F(CellEditingTest, RectifyingTheObjectAndTheAttribute) {
-    const EditCase objectCases[] = {
+    const std::vector<EditCase> objectCases{
         {"a person", "ok", "a person wh colour s red"},
         {"a n bike", "ok", "a bike wh colour s red"},
         {"car", "The first word must be 'a'."},
@@ -184,15 +190,8 @@ TEST_F(CellEditingTest, RectifyingTheObjectAndTheAttribute) {
         {"a person wh", "More words than required."},
         {"a name", "No object 'a name'."},
     };
-    for (const EditCase& c : objectCases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(run(on(EditingMode::Rectify, red, kFirstSide), c.text), c.outcome);
-        if (std::string(c.outcome) == "ok") {
-            EXPECT_TRUE(hasFact(c.fact));
-            undo();
-        }
-    }
-    const EditCase attributeCases[] = {
+    check(EditingMode::Rectify, red, kFirstSide, objectCases);
+    const std::vector<EditCase> attributeCases{
         {"wh n shade", "ok", "a car wh shade s red"},
         {"wh name", "ok", "a car wh name s red"},
         {"wh shade", "No word matches 'shade'."},
@@ -202,19 +201,12 @@ TEST_F(CellEditingTest, RectifyingTheObjectAndTheAttribute) {
         // The other word turns the infoitem round: red would be the informed object.
         {"th colour", "A title cannot be an informed object."},
     };
-    for (const EditCase& c : attributeCases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(run(on(EditingMode::Rectify, red, kAttributePart), c.text), c.outcome);
-        if (std::string(c.outcome) == "ok") {
-            EXPECT_TRUE(hasFact(c.fact));
-            undo();
-        }
-    }
+    check(EditingMode::Rectify, red, kAttributePart, attributeCases);
 }
 
 TEST_F(CellEditingTest, RectifyingTheMomentsKeepsTheIntervalNonEmpty) {
     // Ford was the make from 2010/01/01 to 2019/12/31.
-    const EditCase initialCases[] = {
+    const std::vector<EditCase> initialCases{
         {"", "ok", "a car wh make w to 2019/12/31-Tue Ford"},
         {"fr 2019/12/31", "ok", "a car wh make w fr 2019/12/31-Tue to 2019/12/31-Tue Ford"},
         {"fr 2020/01/01", "Initial moment must be before or same as final moment."},
@@ -223,28 +215,14 @@ TEST_F(CellEditingTest, RectifyingTheMomentsKeepsTheIntervalNonEmpty) {
         {"fr Ford", "It is not a moment format or a real date-time."},
         {"fr 2019/01/01 Ford", "More words than required."},
     };
-    for (const EditCase& c : initialCases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(run(on(EditingMode::Rectify, make, kFromPart), c.text), c.outcome);
-        if (std::string(c.outcome) == "ok") {
-            EXPECT_TRUE(hasFact(c.fact));
-            undo();
-        }
-    }
-    const EditCase finalCases[] = {
+    check(EditingMode::Rectify, make, kFromPart, initialCases);
+    const std::vector<EditCase> finalCases{
         {"", "ok", "a car wh make s fr 2010/01/01-Fri Ford"},
         {"to 2010/01/01", "ok", "a car wh make w fr 2010/01/01-Fri to 2010/01/01-Fri Ford"},
         {"to 2009/12/31", "Final moment must be after or same as initial moment."},
         {"fr 2011/01/01", "The first word must be 'to'."},
     };
-    for (const EditCase& c : finalCases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(run(on(EditingMode::Rectify, make, kToPart), c.text), c.outcome);
-        if (std::string(c.outcome) == "ok") {
-            EXPECT_TRUE(hasFact(c.fact));
-            undo();
-        }
-    }
+    check(EditingMode::Rectify, make, kToPart, finalCases);
 }
 
 TEST_F(CellEditingTest, EvolvingKeepsTheOldStatementAroundTheNewInterval) {
@@ -260,43 +238,27 @@ TEST_F(CellEditingTest, EvolvingKeepsTheOldStatementAroundTheNewInterval) {
     undo();
     EXPECT_TRUE(hasFact("a car wh colour s red"));
 
-    struct EvolveCase {
-        bool onMake; // the make Ford, else the colour red
-        PartCode part;
-        EditCase edit;
-    };
-    const EvolveCase cases[] = {
-        {false,
-         kSecondSide,
-         {"fr 2020/01/01 blue", "ok", "a car wh colour s fr 2020/01/01-Wed blue"}},
-        {true,
-         kFirstSide,
-         {"fr 2015/01/01 a person", "ok", "a person wh make s fr 2015/01/01-Thu Ford"}},
-        {false, kSecondSide, {"blue", "Can't evolve without the new interval."}},
-        {false, kSecondSide, {"fr 2020/01/01", "Words required."}},
-        {false, kSecondSide, {"fr 2020/01/01 red", "Can't evolve to the same concept."}},
-        {true,
-         kSecondSide,
-         {"fr 2005/01/01 Opel",
-          "To evolve, the current interval can't be fully inside the new interval."}},
-        {true, kSecondSide, {"fr 2021/01/01 Opel", "Can't evolve to a non overlapped interval."}},
-        {true,
-         kSecondSide,
-         {"fr 2019/01/01 to 2018/01/01 Opel",
-          "Initial moment must be before or same as final moment."}},
-        {true,
-         kFirstSide,
-         {"fr 2015/01/01 car", "After the interval, the first word must be 'a'."}},
-    };
-    for (const EvolveCase& c : cases) {
-        SCOPED_TRACE(c.edit.text);
-        EXPECT_EQ(run(on(EditingMode::Evolve, c.onMake ? make : red, c.part), c.edit.text),
-                  c.edit.outcome);
-        if (std::string(c.edit.outcome) == "ok") {
-            EXPECT_TRUE(hasFact(c.edit.fact));
-            undo();
-        }
-    }
+    check(EditingMode::Evolve, red, kSecondSide,
+          {
+              {"fr 2020/01/01 blue", "ok", "a car wh colour s fr 2020/01/01-Wed blue"},
+              {"blue", "Can't evolve without the new interval."},
+              {"fr 2020/01/01", "Words required."},
+              {"fr 2020/01/01 red", "Can't evolve to the same concept."},
+          });
+    // Ford was the make from 2010 to 2019.
+    check(EditingMode::Evolve, make, kSecondSide,
+          {
+              {"fr 2005/01/01 Opel",
+               "To evolve, the current interval can't be fully inside the new interval."},
+              {"fr 2021/01/01 Opel", "Can't evolve to a non overlapped interval."},
+              {"fr 2019/01/01 to 2018/01/01 Opel",
+               "Initial moment must be before or same as final moment."},
+          });
+    check(EditingMode::Evolve, make, kFirstSide,
+          {
+              {"fr 2015/01/01 a person", "ok", "a person wh make s fr 2015/01/01-Thu Ford"},
+              {"fr 2015/01/01 car", "After the interval, the first word must be 'a'."},
+          });
 }
 
 TEST_F(CellEditingTest, UnchangedTextChangesNothingAndEveryEditIsOneUndo) {
@@ -321,6 +283,8 @@ TEST_F(CellEditingTest, AppendStatesAboutTheVerySideItStartsFrom) {
     const InfoitemCell weight = cellOf(shown.front().front().id);
     EXPECT_EQ(weight.record.node, cellOf(red).record.node);
 
+    EXPECT_EQ(run(place, "a car"), "ok"); // nothing appended: nothing to do
+    EXPECT_TRUE(shown.empty());
     EXPECT_EQ(run(place, "a person wh n weight s 60 kg"),
               "To append, do not alter the original text.");
     EXPECT_EQ(run(place, "a car wh n weight s 1 kg ; a car wh n size s 2 m"),
