@@ -97,11 +97,13 @@ std::variant<EditCommand, Refusal> readEditCommand(EditingMode mode, std::string
     // The part: required but for Evolve, which edits the datum unless told otherwise.
     std::size_t textWord = 1;
     CellKind kind = CellKind::Data;
+    // Evolve takes only a side, and its text may begin with the word for to.
     const auto named =
-        words.size() > 1
-            ? std::find_if(kPartNames.begin(), kPartNames.end(),
-                           [&](const PartName& part) { return part.name == words[1].text; })
-            : kPartNames.end();
+        std::find_if(kPartNames.begin(), kPartNames.end(), [&](const PartName& part) {
+            const bool side = part.kind == CellKind::Object || part.kind == CellKind::Data;
+            return words.size() > 1 && part.name == words[1].text &&
+                   (side || mode != EditingMode::Evolve);
+        });
     if (named != kPartNames.end()) {
         kind = named->kind;
         textWord = 2;

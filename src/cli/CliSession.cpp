@@ -2,8 +2,8 @@
 
 #include "cli/CliSession.h"
 
-#include "cli/CliEditCommands.h"
 #include "cli/CliCopy.h"
+#include "cli/CliEditCommands.h"
 #include "cli/CliPort.h"
 #include "cli/CliTableCommands.h"
 #include "document/CTavloDoc.h"

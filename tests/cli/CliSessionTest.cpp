@@ -191,6 +191,11 @@ TEST_F(CliSessionTest, EditingCommandsChangeThePrintedLinesAndPrintTheViewAgain)
                               ann + evolved + lugo +             // Ann's town
                               ann + evolved + lugo + "a dog wh name s Rex\n");
 
+    // The word for to begins an interval, not the name of a part.
+    const Result until = runLines({"a person wh name s ?", ":evolve 1 to 2019/12/31 Eva"});
+    EXPECT_EQ(until.status, kExitSuccess) << until.err;
+    EXPECT_TRUE(contains(until.out, "a person wh name w to 2019/12/31-Tue Eva")) << until.out;
+
     struct Case {
         std::vector<std::string> lines;
         std::string error;
@@ -204,9 +209,9 @@ TEST_F(CliSessionTest, EditingCommandsChangeThePrintedLinesAndPrintTheViewAgain)
         {{"a person wh name s ?", ":rectify 1 name Eve"},
          "error: 'name' is not a part: object, attribute, data, from or to\n"
          "    :rectify 1 name Eve\n               ^^^^\n"},
-        {{"a person wh name s ?", ":evolve 1 from fr 2020/01/01 2021/01/01"},
-         "error: ':evolve' cannot evolve the from of that infoitem\n"
-         "    :evolve 1 from fr 2020/01/01 2021/01/01\n              ^^^^\n"},
+        {{"a person wh name s ?", ":append 1 to wh n town s Lugo"},
+         "error: ':append' cannot append to the to of that infoitem\n"
+         "    :append 1 to wh n town s Lugo\n              ^^\n"},
     };
     const std::string before = readFile(file);
     for (const Case& c : cases) {

@@ -92,19 +92,27 @@ TEST_F(CellEditorTest, ReturnOpensRectifyOverEachPartAndEnterRunsIt) {
 }
 
 TEST_F(CellEditorTest, ALetterStartsRectifyAndARefusalKeepsTheEditorOpen) {
+    // V is also Ctrl+V's key: without Ctrl it is a letter like any other.
     focusPart(1, kSecondSide);
-    QTest::keyClick(body(), Qt::Key_A, Qt::NoModifier);
+    QTest::keyClick(body(), Qt::Key_V);
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(editor()->text(), QStringLiteral("a"));
+    EXPECT_EQ(editor()->text(), QStringLiteral("v"));
     clock.advance(2);
-    typeAndPress(QStringLiteral(" cat"));
+    typeAndPress(QStringLiteral("iolet"));
+    ASSERT_EQ(editor(), nullptr) << statusText().toStdString();
+    QTest::keyClick(body(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(shown().front(), QStringLiteral("a person wh name s violet"));
+
+    QTest::keyClick(body(), Qt::Key_Return);
+    clock.advance(2);
+    typeAndPress(QStringLiteral("a cat"));
     ASSERT_NE(editor(), nullptr) << "refused: the editor stays with its text";
     EXPECT_EQ(editor()->text(), QStringLiteral("a cat"));
     EXPECT_EQ(statusText(), QStringLiteral("No word matches 'cat'."));
     QTest::keyClick(editor(), Qt::Key_Escape);
     EXPECT_EQ(editor(), nullptr);
     EXPECT_TRUE(body()->hasFocus());
-    EXPECT_EQ(shown().front(), QStringLiteral("a person wh name s Ann"));
+    EXPECT_EQ(shown().front(), QStringLiteral("a person wh name s violet"));
 }
 
 TEST_F(CellEditorTest, EvolveAndInsertInSpokenModeAndInsTwiceConfirms) {

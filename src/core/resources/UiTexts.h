@@ -194,6 +194,12 @@ inline constexpr std::string_view kCompactionMomentToCome =
 // %1 is what the failure says.
 inline constexpr std::string_view kInternalError = "Internal error: %1";
 
+// The in-place editor.
+// The infoitem an editor was opened on was changed or destroyed meanwhile (through
+// another view of the same base).
+inline constexpr std::string_view kEditedInfoitemGone =
+    "This infoitem was changed meanwhile: nothing was written. Refresh the view (Ctrl+H).";
+
 // Copying and printing.
 // The progress window of Copy view, and what is said when the user cancels it.
 inline constexpr std::string_view kCopying = "Copying...";

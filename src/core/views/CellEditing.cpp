@@ -14,6 +14,7 @@
 #include "model/TextPattern.h"
 #include "model/UserPort.h"
 #include "resources/Messages.h"
+#include "resources/UiTexts.h"
 #include "views/ViewModel.h"
 
 #include <algorithm>
@@ -37,8 +38,8 @@ std::string wordsFollowedByBlanks(std::initializer_list<std::string_view> words)
     return text;
 }
 
-// A text datum is written as the user would type it to get the same text back.
-std::string typedDatum(const std::string& text, const PartWording& wording) {
+// A title as the user would type it to get the same title back.
+std::string typedTitle(const std::string& text, const PartWording& wording) {
     const bool readsAsItself = isPlainWord(text, wording.words, wording.format) &&
                                text.find(' ') == std::string::npos &&
                                !splitLeadingNumber(text, wording.words);
@@ -47,6 +48,16 @@ std::string typedDatum(const std::string& text, const PartWording& wording) {
     }
     const std::string& delimiter = wording.words[SpecialWord::Delimiter];
     return delimiter + text + delimiter;
+}
+
+// A side typed back: a text alone, or a link's number and its entity or unit.
+std::string typedSide(const NumberInterval& number, const std::string& text,
+                      const PartWording& wording) {
+    if (!number.hasValue()) {
+        return typedTitle(text, wording);
+    }
+    const std::string written = number.format(wording.words);
+    return text.empty() ? written : written + ' ' + typedTitle(text, wording);
 }
 
 } // namespace
@@ -74,12 +85,14 @@ EditPlace editPlaceOnPart(EditingMode mode, const InfoitemCell& cell, PartCode p
     place.kind = cellKindOf(cell, part);
     place.outsideSpoken = outsideSpoken;
     std::string text;
-    if (part == kAttributePart && outsideSpoken) {
-        InfoitemCell objectFirst = cell;
-        objectFirst.order = 1;
-        text = partText(objectFirst, part, wording.words, wording.format, wording.present);
-    } else if (place.kind == CellKind::Data && !cell.leafIsLink()) {
-        text = typedDatum(cell.leafText, wording);
+    if (part == kAttributePart) {
+        const bool objectFirst = outsideSpoken || cell.order == 1;
+        text = wording.words[objectFirst ? SpecialWord::Whose : SpecialWord::The] + ' ' +
+               typedTitle(cell.attributeText, wording);
+    } else if (showsNode(cell, part)) {
+        text = typedSide(cell.nodeNumber, cell.nodeEntityText, wording);
+    } else if (showsLeaf(cell, part)) {
+        text = typedSide(cell.leafNumber, cell.leafText, wording);
     } else {
         text = partText(cell, part, wording.words, wording.format, wording.present);
     }
@@ -122,25 +135,29 @@ EditPlace insertPlace(const std::string& proposal) {
 std::string insertProposal(const std::string& entity, const std::string& attribute,
                            const PartWording& wording) {
     const SpecialWords& w = wording.words;
-    return wordsFollowedByBlanks({w[SpecialWord::Object], w[SpecialWord::New], entity,
-                                  w[SpecialWord::Whose], attribute, w[SpecialWord::Is]});
+    return wordsFollowedByBlanks({w[SpecialWord::Object], w[SpecialWord::New],
+                                  typedTitle(entity, wording), w[SpecialWord::Whose],
+                                  typedTitle(attribute, wording), w[SpecialWord::Is]});
 }
 
 std::string appendContinuation(const std::string& attribute, const PartWording& wording) {
     const SpecialWords& w = wording.words;
-    return wordsFollowedByBlanks(
-        {w[SpecialWord::Whose], w[SpecialWord::New], attribute, w[SpecialWord::Is]});
+    return wordsFollowedByBlanks({w[SpecialWord::Whose], w[SpecialWord::New],
+                                  typedTitle(attribute, wording), w[SpecialWord::Is]});
 }
 
 std::string objectText(const std::string& entity, const PartWording& wording) {
-    return wording.words[SpecialWord::Object] + ' ' + entity;
+    return wording.words[SpecialWord::Object] + ' ' + typedTitle(entity, wording);
 }
 
-std::string normaliseEditText(std::string_view text) {
+std::string normaliseEditText(std::string_view text, std::string_view delimiter) {
     std::string out;
     bool blank = false;
-    for (const char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!delimiter.empty() && text.substr(i).starts_with(delimiter)) {
+            quoted = !quoted;
+        } else if (!quoted && std::isspace(static_cast<unsigned char>(text[i])) != 0) {
             blank = !out.empty();
             continue;
         }
@@ -148,7 +165,7 @@ std::string normaliseEditText(std::string_view text) {
             out += ' ';
             blank = false;
         }
-        out += c;
+        out += text[i];
     }
     if (blank) {
         out += ' ';
@@ -156,8 +173,9 @@ std::string normaliseEditText(std::string_view text) {
     return out;
 }
 
-bool isUnchanged(const EditPlace& place, std::string_view text) {
-    return normaliseEditText(text) == normaliseEditText(place.openingText);
+bool isUnchanged(const EditPlace& place, std::string_view text, const PartWording& wording) {
+    const std::string& delimiter = wording.words[SpecialWord::Delimiter];
+    return normaliseEditText(text, delimiter) == normaliseEditText(place.openingText, delimiter);
 }
 
 bool switchesPart(const EditPlace& place) {
@@ -192,13 +210,14 @@ class EditRun {
 public:
     EditRun(const EditPlace& place, std::string_view text, CTavloDoc& document,
             const Moment& present, bool matchCase)
-        : place_(place), text_(normaliseEditText(text)), doc_(document),
-          words_(document.specialWords()), format_(document.momentFormat()), port_(document.port()),
-          present_(present), matchCase_(matchCase) {}
+        : place_(place),
+          text_(normaliseEditText(text, document.specialWords()[SpecialWord::Delimiter])),
+          doc_(document), words_(document.specialWords()), format_(document.momentFormat()),
+          port_(document.port()), present_(present), matchCase_(matchCase) {}
 
     bool run(std::vector<std::vector<ShownInfoitem>>& shown) {
         port_.postStatusMessage("");
-        if (text_ == normaliseEditText(place_.openingText)) {
+        if (text_ == normalised(place_.openingText)) {
             return true;
         }
         analysis_.phrase = text_;
@@ -259,6 +278,9 @@ private:
         return refuse(message(id, args));
     }
 
+    std::string normalised(std::string_view text) const {
+        return normaliseEditText(text, words_[SpecialWord::Delimiter]);
+    }
     int count() const { return analysis_.wordCount(); }
     bool atEnd() const { return at_ > count(); }
     K kind() const { return atEnd() ? K::Separator : analysis_.kind(at_); }
@@ -281,7 +303,7 @@ private:
     // The words of the side appended to must begin the text as they were; they then
     // stand for that very concept.
     bool runAppend(std::vector<std::vector<ShownInfoitem>>& shown) {
-        const std::string side = normaliseEditText(place_.sideText);
+        const std::string side = normalised(place_.sideText);
         if (text_ + ' ' == side) {
             return true; // nothing appended
         }
@@ -484,12 +506,14 @@ private:
     // Reads the text against the row as stored and writes the result as one change:
     // the row rectified, or evolved over the new interval. True when written, or
     // when there was nothing to change.
-    bool change(Reading (EditRun::*read)(const InfoitemRow&)) {
+    bool change(Reading (EditRun::*reader)(const InfoitemRow&)) {
         bool unchanged = false;
+        bool read = false;
         CIbStore& store = doc_.infoBase();
         const bool written = doc_.replaceInfoitem(
             place_.cell.infoitem, [&](const InfoitemRow& row, std::int32_t moment) {
-                const Reading next = (this->*read)(row);
+                read = true;
+                const Reading next = (this->*reader)(row);
                 unchanged = !refused_ && (!next || *next == row);
                 if (!next || *next == row) {
                     return std::vector<std::int32_t>{};
@@ -502,6 +526,10 @@ private:
                     rectifyInfoitem(store, &doc_, row, next->node, next->stem, next->leaf,
                                     next->initialMoment, next->finalMoment, moment)};
             });
+        if (!read) {
+            // Changed or destroyed since the view showed it (through another view).
+            return refuse(ui_text::kEditedInfoitemGone);
+        }
         return written || unchanged;
     }
 

@@ -48,8 +48,9 @@ CellKind cellKindOf(const InfoitemCell& cell, PartCode part);
 
 // The editor opened on a part of a cell (Append, Rectify, Evolve). Outside spoken
 // mode the attribute phrase is written as with the object first. A side's text
-// ends in a blank; a datum that is a text and would read back as something else (a
-// number, several words, a special word) is enclosed in the text delimiter.
+// ends in a blank. Every title is written so that it reads back as itself: one
+// that would read as something else (a number, several words, a special word) is
+// enclosed in the text delimiter.
 // `continuation` follows the text in Append mode.
 EditPlace editPlaceOnPart(EditingMode mode, const InfoitemCell& cell, PartCode part,
                           bool outsideSpoken, const PartWording& wording,
@@ -69,9 +70,11 @@ std::string appendContinuation(const std::string& attribute, const PartWording& 
 // The words of an object with the unknown number of an entity ("a car").
 std::string objectText(const std::string& entity, const PartWording& wording);
 
-// Spaces run together and leading spaces dropped; one trailing space stays.
-std::string normaliseEditText(std::string_view text);
-bool isUnchanged(const EditPlace& place, std::string_view text);
+// Spaces run together and leading spaces dropped, but for those between text
+// delimiters (`delimiter`, one character), which belong to a title; one trailing
+// space stays.
+std::string normaliseEditText(std::string_view text, std::string_view delimiter);
+bool isUnchanged(const EditPlace& place, std::string_view text, const PartWording& wording);
 // Outside spoken mode, an unchanged datum or attribute of an infoitem switches the
 // editor to the other; false when the place is neither.
 bool switchesPart(const EditPlace& place);

@@ -85,7 +85,7 @@ void CTavloVis::runEditor(int key, bool shift) {
     const EditPlace place = editor_->place();
     const std::string text = editor_->text().toStdString();
     const bool confirm = key == 0;
-    if (confirm && isUnchanged(place, text) && switchesPart(place)) {
+    if (confirm && isUnchanged(place, text, wording()) && switchesPart(place)) {
         // Outside spoken mode an unchanged datum or attribute goes over to the other.
         const QRect area = editor_->geometry();
         QWidget* viewport = editor_->parentWidget();

@@ -57,22 +57,32 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Ctrl+Return (Evolve) pressed again confirms too.
+        if (!shift) {
+            view_.runEditor();
+            return;
+        }
+        break;
     case Qt::Key_Insert:
-        // Ctrl+Return (Evolve) and Ctrl+Shift+Ins (Append) pressed again confirm too.
-        view_.runEditor();
-        return;
+        // Ctrl+Shift+Ins (Append) pressed again confirms too; Shift+Ins and Ctrl+Ins
+        // paste and copy as in any line edit.
+        if ((!ctrl && !shift) || (ctrl && shift)) {
+            view_.runEditor();
+            return;
+        }
+        break;
     case Qt::Key_Escape:
         view_.cancelEditor();
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
         if (!ctrl) {
             view_.runEditor(event->key(), shift);
             return;
         }
         break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (!ctrl && !shift) {

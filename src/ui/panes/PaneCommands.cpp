@@ -41,6 +41,10 @@ bool runEditKey(CTavloVis& view, FocusPane pane, const QKeyEvent& event) {
         view.runCommand(command, pane);
         return true;
     };
+    // A letter or digit typed without Ctrl starts an edit and goes on into the editor.
+    if ((mods == Qt::NoModifier || shift) && view.startEditByTyping(event)) {
+        return true;
+    }
     switch (event.key()) {
     case Qt::Key_Space:
         return mods == Qt::NoModifier && run(ViewCommand::Toggle);
@@ -90,8 +94,7 @@ bool runEditKey(CTavloVis& view, FocusPane pane, const QKeyEvent& event) {
         view.host().focusPhraseBar();
         return true;
     default:
-        // A letter or digit starts an edit and goes on into the editor.
-        return (mods == Qt::NoModifier || shift) && view.startEditByTyping(event);
+        return false;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "views/CellEditing.h"
 
 #include "core/document/DocumentTestSupport.h"
+#include "resources/UiTexts.h"
 #include "storage/CellReaders.h"
 #include "views/ViewModel.h"
 
@@ -142,6 +143,12 @@ TEST_F(CellEditingTest, OpeningTextsFollowTheModeAndThePart) {
     EXPECT_EQ(on(EditingMode::Rectify, doors, kSecondSide).openingText, "\"5 doors\" ");
     const std::int32_t light = say("a car wh n shade s \"light blue\"").front();
     EXPECT_EQ(on(EditingMode::Rectify, light, kSecondSide).openingText, "\"light blue\" ");
+    // So are titles of attributes and entities; blanks between delimiters are the
+    // title's own and stay as they are.
+    const std::int32_t speed = say("a car wh n \"top speed\" s fast").front();
+    EXPECT_EQ(on(EditingMode::Rectify, speed, kAttributePart).openingText, "wh \"top speed\"");
+    EXPECT_EQ(insertProposal("sports car", "colour", wording), "a n \"sports car\" wh colour s ");
+    EXPECT_EQ(normaliseEditText("  \"light  blue\"   fr  2020 ", "\""), "\"light  blue\" fr 2020 ");
 
     // Append selects what follows the side; from an object it proposes the column's
     // attribute outside spoken mode.
@@ -273,6 +280,10 @@ TEST_F(CellEditingTest, UnchangedTextChangesNothingAndEveryEditIsOneUndo) {
     undo();
     undo();
     EXPECT_EQ(facts(), before);
+
+    // An editor opened before the infoitem was changed elsewhere writes nothing.
+    EXPECT_EQ(run(place, "green"), "ok");
+    EXPECT_EQ(run(place, "white"), std::string(ui_text::kEditedInfoitemGone));
 }
 
 TEST_F(CellEditingTest, AppendStatesAboutTheVerySideItStartsFrom) {
